@@ -1,0 +1,52 @@
+#pragma once
+// State shared by the table generators and their entry points. The main
+// window writes Common::CurrentDB; the database browser calls the four
+// Create... functions with the selected table name.
+//
+// The Create... functions catch nothing: a failing query or a file that
+// cannot be written throws out of them (SQLErrorExceptionMBS or
+// std::runtime_error) and leaves any existing output file as it was.
+
+#include "FolderItem.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class SQLConnectionMBS;
+
+namespace Common {
+// The one open database connection, null while none is open.
+extern std::unique_ptr<SQLConnectionMBS> CurrentDB;
+}
+
+// One column of the table being generated.
+struct structField {
+    QString Name;   // at most 60 bytes of UTF-8, never a split character
+    QString fType;  // "S", "I", "N", "C", "D", "B" or empty
+    qint32 fPK = 0; // 1 for the key column
+};
+
+namespace CodeCutting {
+
+extern std::vector<structField> Flds;
+extern QString PrimaryField;
+extern QString PrimaryFieldType;
+
+// Reads the named table's columns through Common::CurrentDB.
+void SetupFields(const QString& table);
+
+void CreateTableHandling(const QString& table);       // RecordSet class, XML
+void CreateTableHandlingMBS(const QString& table);    // MBS SQL class, XML
+void CreateTableHandlingSwift(const QString& table);  // Swift class
+void CreateJSONFile(const QString& table);            // JSON export of the rows
+
+}  // namespace CodeCutting
+
+namespace QMUtils {
+// Modal file dialogs through the dialog layer; nullopt when cancelled.
+FolderItemRef GetSaveTextDialog(const QString& ext, const QString& title, const QString& prompt,
+                                const QString& suggestedName, const FolderItemRef& initialFolder);
+FolderItemRef GetOpenTextDialog(const QString& ext, const QString& title, const QString& prompt,
+                                const FolderItemRef& initialFolder);
+}  // namespace QMUtils

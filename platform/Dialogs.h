@@ -1,0 +1,52 @@
+#pragma once
+// The one layer through which the program shows modal dialogs: file dialogs and
+// message boxes. The real answerer puts up Qt dialogs; tests install their own
+// answerer (see ScriptedDialogs in tests/support) so no window ever appears.
+//
+// Callers do not use this directly: the generators go through QMUtils, the
+// windows through MsgBox and the SaveAsDialog/OpenDialog stand-ins below.
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+struct FileDialogRequest {
+    enum class Kind { Save, Open };
+    Kind kind = Kind::Open;
+    QString title;
+    QString prompt;             // the dialog's prompt text (label of the name field)
+    QString suggestedFileName;  // save dialogs only
+    QString initialDirectory;   // empty: the toolkit's default
+    QString filterName;         // e.g. "text/json"
+    QStringList extensions;     // without dots, e.g. {"json"}
+};
+
+struct MessageRequest {
+    QString text;
+    QString detail;
+};
+
+// Answers every modal dialog of the program.
+class DialogAnswerer {
+public:
+    virtual ~DialogAnswerer() = default;
+    // The chosen file's absolute path, or nullopt when the user cancels.
+    virtual std::optional<QString> fileDialog(const FileDialogRequest& request) = 0;
+    // Shows a message and returns when the user has dismissed it.
+    virtual void message(const MessageRequest& request) = 0;
+};
+
+// The answerer in force. By default the Qt one; tests replace it.
+DialogAnswerer& dialogs();
+// Installs an answerer (nullptr restores the Qt one). Returns the previous one.
+std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
+
+// Shows a message box with text through the answerer in force.
+void MsgBox(const QString& text);
+
+}  // namespace platform

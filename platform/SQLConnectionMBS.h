@@ -1,0 +1,96 @@
+#pragma once
+// Stand-in for the SQL plug-in's SQLite classes, on libsqlite3. Only what the
+// program uses is here. Every failing call throws SQLErrorExceptionMBS carrying
+// SQLite's own message.
+//
+// The program never changes the user's database: connections are opened
+// read-only (and with query_only on), also for databases in WAL mode.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QByteArray>
+#include <memory>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLErrorExceptionMBS : public std::runtime_error {
+public:
+    explicit SQLErrorExceptionMBS(const QString& message);
+    QString Message() const;
+};
+
+// Selects the built-in SQLite engine. Returns false when it cannot be used.
+namespace InternalSQLiteLibraryMBS {
+bool Use();
+}
+
+class SQLConnectionMBS {
+public:
+    static constexpr int kSQLiteClient = 11;
+
+    SQLConnectionMBS();
+    ~SQLConnectionMBS();
+    SQLConnectionMBS(const SQLConnectionMBS&) = delete;
+    SQLConnectionMBS& operator=(const SQLConnectionMBS&) = delete;
+
+    // Opens the database file read-only. client must be kSQLiteClient. The
+    // schema is read once, so a file that is not a database (or is corrupt)
+    // fails here: an exception is thrown and isConnected stays false.
+    void Connect(const QString& database, const QString& user, const QString& password, int client);
+    bool isConnected() const;
+    void Disconnect();
+
+    sqlite3* handle() const;  // for the commands; null when not connected
+
+private:
+    sqlite3* mDB = nullptr;
+};
+
+class SQLCommandMBS;
+
+// One column of the current row of a command.
+class SQLFieldMBS {
+public:
+    bool isNull() const;
+    QString asStringValue() const;  // NULL gives empty text
+    qint32 asLong() const;          // 32-bit, as the plug-in's asLong
+    qint64 asInt64() const;
+    double asDouble() const;
+    bool asBoolean() const;
+    QDateTime asDateTime() const;   // invalid QDateTime when the value is not a date-time
+    QByteArray asBlob() const;
+    int storageClass() const;       // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+
+private:
+    friend class SQLCommandMBS;
+    SQLFieldMBS(sqlite3_stmt* stmt, int column) : mStmt(stmt), mColumn(column) {}
+    sqlite3_stmt* mStmt;
+    int mColumn;
+};
+
+class SQLCommandMBS {
+public:
+    // commandType 0 is the plug-in's "unknown" type: the text is run as it is.
+    SQLCommandMBS(SQLConnectionMBS* connection, const QString& commandText, int commandType = 0);
+    ~SQLCommandMBS();
+    SQLCommandMBS(const SQLCommandMBS&) = delete;
+    SQLCommandMBS& operator=(const SQLCommandMBS&) = delete;
+
+    void Execute();
+    bool isResultSet() const;
+    bool FetchNext();
+    SQLFieldMBS Field(const QString& name) const;  // throws when no column has that name
+    SQLFieldMBS Field(int index) const;            // zero-based
+    int FieldCount() const;
+    QStringList FieldNames() const;
+
+private:
+    SQLConnectionMBS* mConnection;
+    QString mText;
+    sqlite3_stmt* mStmt = nullptr;
+    bool mHasRow = false;
+    bool mFirstStepDone = false;
+};

@@ -1,0 +1,317 @@
+#include "RBItems.h"
+
+using projectitems::kEndOfLine;
+using projectitems::kTextEncodingLine;
+
+namespace {
+
+// Appends one document line and its end-of-line sequence.
+inline void line(QString& out, const QString& text)
+{
+    out += text;
+    out += kEndOfLine;
+}
+
+inline void line(QString& out, QLatin1StringView text)
+{
+    out += text;
+    out += kEndOfLine;
+}
+
+// "<" first, then ">"; "&" stays, so escaping escaped text changes nothing.
+QString escapeSource(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('<'), QLatin1StringView("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1StringView("&gt;"));
+    return escaped;
+}
+
+// One <SourceLine> per piece of the text split at the end-of-line sequence.
+// An empty text gives one empty source line.
+void sourceLines(QString& out, const QString& text)
+{
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = text.indexOf(kEndOfLine, start);
+        out += QLatin1StringView("<SourceLine>");
+        out += QStringView(text).mid(start, end < 0 ? text.size() - start : end - start);
+        out += QLatin1StringView("</SourceLine>");
+        out += kEndOfLine;
+        if (end < 0)
+            break;
+        start = end + kEndOfLine.size();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- RBMethod
+
+void RBMethod::Reset()
+{
+    MethodName.clear();
+    MethodType = -1;
+    Parameters.clear();
+    ReturnType.clear();
+    SourceLines.clear();
+}
+
+QString RBMethod::SourceCode()
+{
+    SourceLines = escapeSource(SourceLines);
+
+    QString out;
+    out.reserve(SourceLines.size() * 2 + 512);
+    line(out, QLatin1StringView("<Method>"));
+    line(out, QLatin1StringView("<ItemName>") + MethodName + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
+    line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, QLatin1StringView("<ItemSource>"));
+    line(out, kTextEncodingLine);
+    if (!Parameters.isEmpty())
+        line(out, QLatin1StringView("<SourceLine>Sub ") + MethodName + QLatin1Char('(') + Parameters
+                      + QLatin1StringView(")</SourceLine>"));
+    else
+        line(out, QLatin1StringView("<SourceLine>Sub ") + MethodName + QLatin1StringView("</SourceLine>"));
+    sourceLines(out, SourceLines);
+    line(out, QLatin1StringView("<SourceLine></SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine>End Sub</SourceLine>"));
+    line(out, QLatin1StringView("</ItemSource>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<AliasName></AliasName>"));
+    line(out, QLatin1StringView("<ItemFlags>") + QString::number(MethodType) + QLatin1StringView("</ItemFlags> "));
+    line(out, QLatin1StringView("<Shared>0</Shared>"));
+    if (!Parameters.isEmpty())
+        line(out, QLatin1StringView("<ItemParams>(") + Parameters + QLatin1StringView(")</ItemParams>"));
+    else
+        line(out, QLatin1StringView("<ItemParams></ItemParams>"));
+    line(out, QLatin1StringView("<ItemResult>") + ReturnType + QLatin1StringView("</ItemResult>"));
+    line(out, QLatin1StringView("</Method>"));
+    return out;
+}
+
+// -------------------------------------------------------------- RBEventDef
+
+void RBEventDef::Reset()
+{
+    EventName.clear();
+    Parameters.clear();
+    ReturnType.clear();
+}
+
+QString RBEventDef::SourceCode()
+{
+    QString out;
+    line(out, QLatin1StringView("<Hook>"));
+    line(out, QLatin1StringView("<ItemName>") + EventName + QLatin1StringView("</ItemName>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>"));
+    line(out, QLatin1StringView("<SystemFlags>0</SystemFlags>"));
+    line(out, QLatin1StringView("<ItemParams>") + Parameters + QLatin1StringView("</ItemParams>"));
+    line(out, QLatin1StringView("<ItemResult>") + ReturnType + QLatin1StringView("</ItemResult>"));
+    line(out, QLatin1StringView("</Hook>"));
+    return out;
+}
+
+// -------------------------------------------------------------- RBProperty
+
+void RBProperty::Reset()
+{
+    PropertyName.clear();
+    Computed = false;
+    PropertyType.clear();
+    InitialValue.clear();
+    PropertyStyle = -1;
+    Visible = false;
+    SetAccessor.clear();
+    GetAccessor.clear();
+}
+
+QString RBProperty::SourceCode()
+{
+    return Computed ? ComputedCode() : StandardCode();
+}
+
+QString RBProperty::StandardCode() const
+{
+    const QString declaration = PropertyName + QLatin1StringView(" As ") + PropertyType;
+    QString out;
+    line(out, QLatin1StringView("<Property>"));
+    line(out, QLatin1StringView("<ItemName>") + PropertyName + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
+    line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, QLatin1StringView("<ItemSource>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<SourceLine>") + declaration + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine></SourceLine>"));
+    line(out, QLatin1StringView("</ItemSource>"));
+    line(out, kTextEncodingLine);
+    if (!InitialValue.isEmpty())
+        line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView(" = ") + InitialValue
+                      + QLatin1StringView("</ItemDeclaration>"));
+    else
+        line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView("</ItemDeclaration>"));
+    switch (PropertyStyle) {
+    case 0: line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>")); break;
+    case 1: line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>")); break;
+    case 2: line(out, QLatin1StringView("<ItemFlags>1</ItemFlags>")); break;
+    default: break;
+    }
+    line(out, QLatin1StringView("<Shared>0</Shared>"));
+    line(out, QLatin1StringView("</Property>"));
+    return out;
+}
+
+QString RBProperty::ComputedCode()
+{
+    // The emptiness test is made on the stored text, before escaping.
+    const bool defaultSet = SetAccessor.isEmpty();
+    const bool defaultGet = GetAccessor.isEmpty();
+    if (!defaultSet)
+        SetAccessor = escapeSource(SetAccessor);
+    if (!defaultGet)
+        GetAccessor = escapeSource(GetAccessor);
+
+    const QString backing = QLatin1Char('m') + PropertyName;
+    const QString backingDeclaration = backing + QLatin1StringView(" As ") + PropertyType;
+    const QString declaration = PropertyName + QLatin1StringView(" As ") + PropertyType;
+
+    QString out;
+    out.reserve(SetAccessor.size() + GetAccessor.size() + 1536);
+    // The backing property.
+    line(out, QLatin1StringView("<Property>"));
+    line(out, QLatin1StringView("<ItemName>") + backing + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
+    line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, QLatin1StringView("<ItemSource>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<SourceLine>") + backingDeclaration + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine></SourceLine>"));
+    line(out, QLatin1StringView("</ItemSource>"));
+    line(out, kTextEncodingLine);
+    if (!InitialValue.isEmpty())
+        line(out, QLatin1StringView("<ItemDeclaration>") + backingDeclaration + QLatin1StringView(" = ")
+                      + InitialValue + QLatin1StringView("</ItemDeclaration>"));
+    else
+        line(out, QLatin1StringView("<ItemDeclaration>") + backingDeclaration
+                      + QLatin1StringView("</ItemDeclaration>"));
+    line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>"));
+    line(out, QLatin1StringView("<Shared>0</Shared>"));
+    line(out, QLatin1StringView("</Property>"));
+
+    // The computed property with its accessors.
+    line(out, QLatin1StringView("<Property>"));
+    line(out, QLatin1StringView("<ItemName>") + PropertyName + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
+    line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, QLatin1StringView("<ItemSource>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<SourceLine>") + declaration + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine></SourceLine>"));
+    line(out, QLatin1StringView("</ItemSource>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView("</ItemDeclaration>"));
+    line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>"));
+    line(out, QLatin1StringView("<Shared>0</Shared>"));
+    line(out, QLatin1StringView("<SetAccessor>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<SourceLine>Set</SourceLine>"));
+    if (!defaultSet)
+        sourceLines(out, SetAccessor);
+    else
+        line(out, QLatin1StringView("<SourceLine>") + backing + QLatin1StringView(" = value</SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine>End Set</SourceLine>"));
+    line(out, QLatin1StringView("</SetAccessor>"));
+    line(out, QLatin1StringView("<GetAccessor>"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<SourceLine>Get</SourceLine>"));
+    if (!defaultGet)
+        sourceLines(out, GetAccessor);
+    else
+        line(out, QLatin1StringView("<SourceLine>return ") + backing + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine>End Get</SourceLine>"));
+    line(out, QLatin1StringView("</GetAccessor>"));
+    line(out, QLatin1StringView("</Property>"));
+    return out;
+}
+
+QString RBProperty::ViewCode() const
+{
+    QString out;
+    line(out, QLatin1StringView("<ViewProperty>"));
+    line(out, QLatin1StringView("<ObjName>") + PropertyName + QLatin1StringView("</ObjName>"));
+    if (Visible)
+        line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, QLatin1StringView("<PropertyGroup>Behavior</PropertyGroup>"));
+    if (!InitialValue.isEmpty())
+        line(out, QLatin1StringView("<PropertyValue>") + InitialValue + QLatin1StringView("</PropertyValue>"));
+    line(out, QLatin1StringView("<ItemType>Integer</ItemType>"));
+    line(out, QLatin1StringView("</ViewProperty>"));
+    return out;
+}
+
+// -------------------------------------------------------------- RBConstant
+
+void RBConstant::Reset()
+{
+    // Type and value keep what they hold; a constant is only reset when new.
+    ConstantName.clear();
+    Visible = false;
+}
+
+void RBConstant::setConstantValue(const QString& value)
+{
+    mConstantValue = value;
+    mConstantValue.replace(QLatin1Char('&'), QLatin1StringView("&amp;"));
+}
+
+QString RBConstant::SourceCode() const
+{
+    const QString nameLine = QLatin1StringView("<ItemName>") + ConstantName + QLatin1StringView("</ItemName>");
+    QString out;
+    line(out, QLatin1StringView("<Constant>"));
+    line(out, nameLine);
+    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
+    line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, kTextEncodingLine);
+    line(out, nameLine);
+    line(out, QLatin1StringView("<ItemType>") + QString::number(ConstantType) + QLatin1StringView("</ItemType>"));
+    line(out, QLatin1StringView("<ItemDef>") + mConstantValue + QLatin1StringView("</ItemDef>"));
+    line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>"));
+    line(out, QLatin1StringView("</Constant>"));
+    return out;
+}
+
+// ------------------------------------------------------------- RBStructure
+
+void RBStructure::Reset()
+{
+    SourceLines.clear();
+    StructName.clear();
+}
+
+void RBStructure::AddSourceLine(const QString& sourceLine)
+{
+    SourceLines.append(sourceLine);
+}
+
+QString RBStructure::SourceCode() const
+{
+    const QString nameLine = QLatin1StringView("<ItemName>") + StructName + QLatin1StringView("</ItemName>");
+    QString out;
+    line(out, QLatin1StringView("<Structure>"));
+    line(out, kTextEncodingLine);
+    line(out, nameLine);
+    line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>"));
+    line(out, nameLine);
+    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
+    line(out, QLatin1StringView("<Visible>1</Visible>"));
+    line(out, QLatin1StringView("<ItemSource>"));
+    line(out, kTextEncodingLine);
+    for (const QString& s : SourceLines)
+        line(out, QLatin1StringView("<SourceLine>") + s + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("</ItemSource>"));
+    line(out, QLatin1StringView("</Structure>"));
+    return out;
+}
