@@ -3,8 +3,8 @@
 // message boxes. The real answerer puts up Qt dialogs; tests install their own
 // answerer (see ScriptedDialogs in tests/support) so no window ever appears.
 //
-// Callers do not use this directly: the generators go through QMUtils, the
-// windows through MsgBox and the SaveAsDialog/OpenDialog stand-ins below.
+// The generators and the main window reach the file dialogs through QMUtils;
+// message boxes go through MsgBox.
 
 #include <QString>
 #include <QStringList>

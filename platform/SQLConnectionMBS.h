@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
+class QTemporaryDir;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -47,6 +49,7 @@ public:
 
 private:
     sqlite3* mDB = nullptr;
+    std::unique_ptr<QTemporaryDir> mPrivateCopy;  // see Connect: a WAL file that cannot be read in place
 };
 
 class SQLCommandMBS;
@@ -62,6 +65,10 @@ public:
     bool asBoolean() const;
     QDateTime asDateTime() const;   // invalid QDateTime when the value is not a date-time
     QByteArray asBlob() const;
+    // Views into SQLite's own buffer, valid until the command moves on: for
+    // readers that must not copy every value.
+    std::string_view asUtf8() const;      // the value as UTF-8 text (NULL: empty)
+    std::string_view asBlobView() const;  // the value's bytes
     int storageClass() const;       // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
 
 private:
@@ -86,11 +93,15 @@ public:
     SQLFieldMBS Field(int index) const;            // zero-based
     int FieldCount() const;
     QStringList FieldNames() const;
+    int FieldIndex(const QString& name) const;     // -1 when no column has that name
 
 private:
+    [[noreturn]] void fail(int rc) const;
+
     SQLConnectionMBS* mConnection;
     QString mText;
     sqlite3_stmt* mStmt = nullptr;
     bool mHasRow = false;
     bool mFirstStepDone = false;
+    bool mOnRow = false;
 };

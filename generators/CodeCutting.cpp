@@ -1,0 +1,138 @@
+#include "CodeCutting.h"
+
+#include "Dialogs.h"
+#include "GeneratorRun.h"
+#include "SQLConnectionMBS.h"
+
+#include <QFileInfo>
+#include <array>
+
+namespace Common {
+std::unique_ptr<SQLConnectionMBS> CurrentDB;
+}
+
+namespace CodeCutting {
+
+std::vector<structField> Flds;
+QString PrimaryField;
+QString PrimaryFieldType;
+
+namespace {
+
+// Declared type -> type code, tested in this order.
+struct TypeRow {
+    const char* declared;
+    const char* code;
+};
+constexpr std::array<TypeRow, 12> kTypeCodes{{
+    {"TEXT", "S"}, {"VARCHAR", "S"}, {"CHAR", "S"},
+    {"integer", "I"}, {"longint", "I"},
+    {"numeric", "N"}, {"double", "N"},
+    {"currency", "C"},
+    {"date", "D"}, {"datetime", "D"}, {"timestamp", "D"},
+    {"boolean", "B"},
+}};
+
+constexpr qsizetype kNameBytes = 60;
+
+// At most kNameBytes of UTF-8, cut before a character rather than inside one.
+QString cutName(const QString& name)
+{
+    QByteArray bytes = name.toUtf8();
+    if (bytes.size() <= kNameBytes)
+        return name;
+    qsizetype cut = kNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(bytes.constData(), cut);
+}
+
+QString typeCode(const QString& declared)
+{
+    const qsizetype paren = declared.indexOf(QLatin1Char('('));
+    const QString base = paren >= 0 ? declared.left(paren) : declared;
+    for (const TypeRow& row : kTypeCodes)
+        if (base.compare(QLatin1String(row.declared), Qt::CaseInsensitive) == 0)
+            return QLatin1String(row.code);
+    return QString();  // no match: the empty code, whatever the column before had
+}
+
+}  // namespace
+
+void SetupFields(const QString& table)
+{
+    Flds.clear();
+    PrimaryField.clear();
+
+    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table)
+                                                   + QLatin1Char(')'), 0);
+    cmd.Execute();
+    if (!cmd.isResultSet())
+        return;
+
+    while (cmd.FetchNext()) {
+        structField field;
+        field.Name = cutName(cmd.Field(QStringLiteral("name")).asStringValue());
+        field.fType = typeCode(cmd.Field(QStringLiteral("type")).asStringValue());
+        if (cmd.Field(QStringLiteral("pk")).asLong() == 1) {
+            field.fPK = 1;
+            PrimaryField = field.Name;
+            PrimaryFieldType = field.fType;
+        }
+        Flds.push_back(field);
+    }
+}
+
+QString QuoteIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace CodeCutting
+
+namespace QMUtils {
+
+namespace {
+
+platform::FileDialogRequest textRequest(platform::FileDialogRequest::Kind kind, const QString& ext,
+                                        const QString& title, const QString& prompt,
+                                        const FolderItemRef& initialFolder)
+{
+    platform::FileDialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.prompt = prompt;
+    if (initialFolder)
+        request.initialDirectory = initialFolder->NativePath();
+    request.filterName = QStringLiteral("text/") + ext;
+    request.extensions = QStringList{ext};
+    return request;
+}
+
+FolderItemRef toFolderItem(const std::optional<QString>& path)
+{
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return FolderItem(QFileInfo(*path).absoluteFilePath());
+}
+
+}  // namespace
+
+FolderItemRef GetSaveTextDialog(const QString& ext, const QString& title, const QString& prompt,
+                                const QString& suggestedName, const FolderItemRef& initialFolder)
+{
+    auto request = textRequest(platform::FileDialogRequest::Kind::Save, ext, title, prompt, initialFolder);
+    request.suggestedFileName = suggestedName;
+    return toFolderItem(platform::dialogs().fileDialog(request));
+}
+
+FolderItemRef GetOpenTextDialog(const QString& ext, const QString& title, const QString& prompt,
+                                const FolderItemRef& initialFolder)
+{
+    auto request = textRequest(platform::FileDialogRequest::Kind::Open, ext, title, prompt, initialFolder);
+    return toFolderItem(platform::dialogs().fileDialog(request));
+}
+
+}  // namespace QMUtils

@@ -1,0 +1,181 @@
+// The JSON export of one table: every row, every column, written while the
+// rows are read. The text goes into the temporary file of an atomic save, so
+// the chosen file is untouched until the last row is written, and memory does
+// not grow with the table. The layout is the one JSONNode gives for the same
+// tree: both write through platform::json::FormattedWriter.
+
+#include "CodeCutting.h"
+#include "GeneratorRun.h"
+#include "JSONFormat.h"
+#include "SQLConnectionMBS.h"
+#include "SQLDateTime.h"
+#include "TextOutputStream.h"
+
+#include <sqlite3.h>
+
+namespace CodeCutting {
+
+namespace {
+
+using platform::json::FormattedWriter;
+
+constexpr size_t kFlushBytes = 1 << 18;
+
+enum class Kind { Text, Integer, Number, Date, Boolean, ByValue };
+
+Kind kindOf(const QString& code)
+{
+    if (code.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+        return Kind::Text;
+    if (code.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0)
+        return Kind::Integer;
+    if (code.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0
+        || code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+        return Kind::Number;
+    if (code.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
+        return Kind::Date;
+    if (code.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+        return Kind::Boolean;
+    return Kind::ByValue;
+}
+
+struct Column {
+    FormattedWriter::Key key;
+    Kind kind;
+    int index;  // in the result row
+};
+
+// The value as SQLite holds it: integer, real, text, or blob as base64 text.
+void writeByStorage(FormattedWriter& w, const SQLFieldMBS& field, int storage)
+{
+    switch (storage) {
+    case SQLITE_INTEGER: w.integerValue(field.asInt64()); break;
+    case SQLITE_FLOAT: w.doubleValue(field.asDouble()); break;
+    case SQLITE_BLOB: w.base64Value(field.asBlobView()); break;
+    case SQLITE_NULL: w.nullValue(); break;
+    default: w.stringValue(field.asUtf8()); break;
+    }
+}
+
+// Member values by the column's code; NULL is null in every column, and
+// "as held" means by SQLite's storage class (integer exact to 64 bits, real,
+// text, blob as base64 text), so that no value is lost or changed:
+//   S      text; a number kept in the column as its text; a blob as base64
+//   I N C  a number as held (I exact to 64 bits); text or blob as held
+//   D      a date-time text as "YYYY-MM-DD HH:MM:SS[.mmm]"; any other value as held
+//   B      an integer or real as true/false; any other value as held
+//   empty  as held
+void writeValue(FormattedWriter& w, const SQLFieldMBS& field, Kind kind)
+{
+    const int storage = field.storageClass();
+    if (storage == SQLITE_NULL) {
+        w.nullValue();
+        return;
+    }
+    switch (kind) {
+    case Kind::Text:
+        // Text columns give text; a number kept in one is given as its text too.
+        if (storage == SQLITE_BLOB)
+            w.base64Value(field.asBlobView());
+        else
+            w.stringValue(field.asUtf8());
+        return;
+    case Kind::Boolean:
+        if (storage == SQLITE_INTEGER) {
+            w.boolValue(field.asInt64() != 0);
+            return;
+        }
+        if (storage == SQLITE_FLOAT) {
+            w.boolValue(field.asDouble() != 0.0);
+            return;
+        }
+        break;
+    case Kind::Date:
+        if (storage == SQLITE_TEXT) {
+            const std::string_view text = field.asUtf8();
+            platform::SqlDateTime dt;
+            if (platform::parseSqlDateTime(text, dt)) {
+                char formatted[32];
+                w.stringValue(std::string_view(formatted, platform::formatSqlDateTime(formatted, dt)));
+            } else {
+                w.stringValue(text);  // not a date-time: the text as it is kept
+            }
+            return;
+        }
+        break;
+    case Kind::Integer:
+    case Kind::Number:
+    case Kind::ByValue:
+        break;
+    }
+    writeByStorage(w, field, storage);
+}
+
+// Result column of every schema column: by position when the names agree,
+// otherwise by name (names in the column list are cut to 60 bytes).
+std::vector<Column> mapColumns(const SQLCommandMBS& cmd)
+{
+    const QStringList names = cmd.FieldNames();
+    std::vector<Column> columns;
+    columns.reserve(Flds.size());
+    for (size_t i = 0; i < Flds.size(); ++i) {
+        const structField& f = Flds[i];
+        int index = -1;
+        auto matches = [&](int k) {
+            return names[k].compare(f.Name, Qt::CaseInsensitive) == 0
+                   || (names[k].toUtf8().size() > 60 && names[k].startsWith(f.Name));
+        };
+        if (static_cast<int>(i) < names.size() && matches(static_cast<int>(i)))
+            index = static_cast<int>(i);
+        for (int k = 0; index < 0 && k < names.size(); ++k)
+            if (matches(k))
+                index = k;
+        if (index < 0)
+            throw SQLErrorExceptionMBS(QStringLiteral("No field named \"%1\" in the result.").arg(f.Name));
+        columns.push_back(Column{FormattedWriter::Key(f.Name), kindOf(f.fType), index});
+    }
+    return columns;
+}
+
+}  // namespace
+
+void CreateJSONFile(const QString& table)
+{
+    const FolderItemRef target = AskTargetFile(table, kJSONFileDialog);
+    if (!target)
+        return;
+    SetupFields(table);
+
+    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table), 0);
+    cmd.Execute();
+
+    auto stream = TextOutputStream::Create(*target);
+    std::string buffer;
+    buffer.reserve(kFlushBytes + 4096);
+    FormattedWriter w(buffer);
+    w.beginObject();
+    if (cmd.isResultSet()) {
+        const std::vector<Column> columns = mapColumns(cmd);
+        w.key(table);
+        w.beginArray();
+        while (cmd.FetchNext()) {
+            w.beginObject();
+            for (const Column& c : columns) {
+                w.key(c.key);
+                writeValue(w, cmd.Field(c.index), c.kind);
+            }
+            w.endObject();
+            if (buffer.size() >= kFlushBytes) {
+                stream->WriteUtf8(buffer);
+                buffer.clear();
+            }
+        }
+        w.endArray();
+    }
+    w.endObject();
+    w.finish();
+    stream->WriteUtf8(buffer);
+    stream->Close();
+}
+
+}  // namespace CodeCutting

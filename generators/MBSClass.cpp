@@ -1,0 +1,136 @@
+// The table-handling class for the MBS SQL plug-in: the same class as the
+// RecordSet one, but every statement runs as an SQLCommandMBS on the
+// connection given to its Constructor, with bound parameters.
+
+#include "GeneratorRun.h"
+#include "RecordSetXojoClass.h"
+
+namespace CodeCutting {
+namespace {
+
+using classgen::Each;
+using classgen::Line;
+using classgen::XojoMethod;
+using classgen::XojoTypeRow;
+
+constexpr XojoTypeRow kTypes[] = {
+    // code  property type  read accessor          parameter setter
+    {"S", "String", "AsStringValue", "SetAsString("},
+    {"I", "Int64", "AsLong", "SetAsLong("},
+    {"N", "Double", "AsDouble", "SetAsDouble("},
+    {"C", "Currency", "AsDouble", "SetAsDouble("},
+    {"D", "Date", "AsDate.TotalSeconds", "SetAsDate("},
+    {"B", "Boolean", "AsBool", "SetAsBoolean("},
+};
+
+constexpr Line kLastRowID[] = {
+    {Each::Once, "dim ret As Int64 = -1"},
+    {Each::Once, R"(dim rs As new SQLCommandMBS(dbConnect, "select last_insert_rowid() id"))"},
+    {Each::Once, "rs.Execute"},
+    {Each::Once, ""},
+    {Each::Once, "if rs.isResultSet then"},
+    {Each::Once, "call rs.FetchNext"},
+    {Each::Once, R"(ret = rs.Field("id").AsLong)"},
+    {Each::Once, "end if"},
+    {Each::Once, ""},
+    {Each::Once, "Return ret"},
+};
+
+// Set accessor of the key property: loads the row of that key.
+constexpr Line kKeySet[] = {
+    {Each::Once, "m«key» = value"},
+    {Each::Once, R"(dim sql As new SQLCommandMBS(dbConnect, "Select * from «table» Where «key» = :mkey"))"},
+    {Each::Once, R"(sql.Param("mkey").«keysetter»value))"},
+    {Each::Once, "sql.Execute"},
+    {Each::Once, ""},
+    {Each::Once, "if sql.isResultSet then"},
+    {Each::Once, "call sql.FetchNext"},
+    {Each::DateColumn, R"(«field».TotalSeconds = sql.Field("«field»").«accessor»)"},
+    {Each::OtherColumn, R"(«field» = sql.Field("«field»").«accessor»)"},
+    {Each::Once, "end if"},
+};
+
+constexpr Line kConstructor[] = {
+    {Each::Once, "dbConnect = con"},
+    {Each::Once, "dbConnect.AutoCommit = SQLConnectionMBS.kAutoCommitOff"},
+    {Each::Once, "m«key» = «newkey»"},
+    {Each::DateColumn, "«field» = new Date"},
+    {Each::DateColumn, "«field».TotalSeconds = 0"},
+};
+
+constexpr Line kDelete[] = {
+    {Each::Once, "if m«key» = «newkey» then exit sub"},
+    {Each::Once, ""},
+    {Each::Once, R"(dim sql As new SQLCommandMBS(dbconnect, "delete from «table» where «key» = :«key»"))"},
+    {Each::Once, R"(sql.Param("«key»").«keysetter»«key»))"},
+    {Each::Once, ""},
+    {Each::Once, "sql.Execute"},
+    {Each::Once, ""},
+    {Each::Once, "if dbConnect.Error then"},
+    {Each::Once, R"(MsgBox "Database Error." + EndOfLine + dbConnect.ErrorMessage)"},
+    {Each::Once, "else"},
+    {Each::Once, "m«key» = «newkey»"},
+    {Each::Once, "end if"},
+};
+
+constexpr Line kSaveData[] = {
+    {Each::Once, "dim sql As SQLCommandMBS"},
+    {Each::Once, ""},
+    {Each::Once, "try"},
+    {Each::Once, ""},
+    {Each::Once, "if m«key» = «newkey» then"},
+    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "insert into «table»(«columns») values («values»);"))"},
+    {Each::Once, "else"},
+    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "update «table» set «assignments» where «key» = :mkey;"))"},
+    {Each::Once, R"(sql.Param("mkey").«keysetter»m«key»))"},
+    {Each::Once, "end if"},
+    {Each::Once, ""},
+    {Each::Column, R"(sql.Param("«field»").«setter»«field»))"},
+    {Each::Once, ""},
+    {Each::Once, "sql.Execute"},
+    {Each::Once, ""},
+    {Each::Once, "dbConnect.Commit"},
+    {Each::Once, ""},
+    {Each::Once, "if m«key» = «newkey» then"},
+    {Each::Once, "m«key» = «rowidvalue»"},
+    {Each::Once, "end if"},
+    {Each::Once, ""},
+    {Each::Once, "catch r as SQLErrorExceptionMBS"},
+    {Each::Once, "try"},
+    {Each::Once, "if dbConnect <> nil then"},
+    {Each::Once, "dbConnect.rollback"},
+    {Each::Once, "end if"},
+    {Each::Once, "catch x as SQLErrorExceptionMBS"},
+    {Each::Once, "end try"},
+    {Each::Once, "MsgBox r.message"},
+    {Each::Once, ""},
+    {Each::Once, "end try"},
+};
+
+constexpr XojoMethod kLeadingMethods[] = {
+    {"LastRowID", 1, "", "Int64", kLastRowID},
+};
+
+constexpr classgen::XojoPlainProperty kLeadingProperties[] = {
+    {"dbConnect", false, "SQLConnectionMBS"},
+};
+
+constexpr XojoMethod kTrailingMethods[] = {
+    {"Constructor", 0, "con As SQLConnectionMBS", "", kConstructor},
+    {"Delete", 0, "", "", kDelete},
+    {"SaveData", 0, "", "", kSaveData},
+};
+
+const classgen::XojoClassTables kTables{kTypes, kLeadingMethods, kLeadingProperties, kKeySet,
+                                        kTrailingMethods};
+
+}  // namespace
+
+void CreateTableHandlingMBS(const QString& table)
+{
+    RunTextGenerator(table, kTableHandlingMBSDialog, [&] {
+        return classgen::BuildXojoClass(classgen::CurrentClassTable(table), kTables);
+    });
+}
+
+}  // namespace CodeCutting

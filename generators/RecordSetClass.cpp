@@ -1,0 +1,192 @@
+// The table-handling class for the platform's RecordSet database API: loads a
+// row when its key is set, inserts, updates and deletes it through the
+// project's global DB object, with the values written into the SQL text by the
+// ParamByName overloads.
+
+#include "GeneratorRun.h"
+#include "RecordSetXojoClass.h"
+
+namespace CodeCutting {
+namespace {
+
+using classgen::Each;
+using classgen::Line;
+using classgen::XojoMethod;
+using classgen::XojoTypeRow;
+
+constexpr XojoTypeRow kTypes[] = {
+    // code  property type  field accessor            parameter setter
+    {"S", "String", "StringValue", ""},
+    {"I", "Integer", "IntegerValue", ""},
+    {"N", "Double", "DoubleValue", ""},
+    {"C", "Currency", "CurrencyValue", ""},
+    {"D", "Date", "DateValue.TotalSeconds", ""},
+    {"B", "Boolean", "BooleanValue", ""},
+};
+
+constexpr Line kLastRowID[] = {
+    {Each::Once, "dim ret As Integer = -1"},
+    {Each::Once, R"(dim rs As RecordSet = DB.SQLSelect("select last_insert_rowid() id"))"},
+    {Each::Once, "if rs <> nil and not rs.eof then"},
+    {Each::Once, R"(ret = rs.Field("id").IntegerValue)"},
+    {Each::Once, "end if"},
+    {Each::Once, ""},
+    {Each::Once, "Return ret"},
+};
+
+constexpr Line kParamBoolean[] = {
+    {Each::Once, "Dim v1, v2 As String"},
+    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, ""},
+    {Each::Once, "If Value Then"},
+    {Each::Once, R"(v2 = "1")"},
+    {Each::Once, "Else"},
+    {Each::Once, R"(v2 = "0")"},
+    {Each::Once, "End If"},
+    {Each::Once, ""},
+    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+};
+
+constexpr Line kParamCurrency[] = {
+    {Each::Once, "Dim v1, v2 As String"},
+    {Each::Once, R"(Dim fmt As String = "-##0.00")"},
+    {Each::Once, ""},
+    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, "v2 = Str(Value, fmt)"},
+    {Each::Once, ""},
+    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+};
+
+constexpr Line kParamDate[] = {
+    {Each::Once, "Dim v1, v2 As String"},
+    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, ""},
+    {Each::Once, "If Value.Hour <> 0 Or Value.Minute <> 0 Or Value.Second <> 0 Then"},
+    {Each::Once, R"(v2 = "'" + Value.SQLDateTime + "'")"},
+    {Each::Once, "Else"},
+    {Each::Once, R"(v2 = "'" + Value.SQLDate + "'")"},
+    {Each::Once, "End If"},
+    {Each::Once, ""},
+    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+};
+
+constexpr Line kParamInteger[] = {
+    {Each::Once, "Dim v1, v2 As String"},
+    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, ""},
+    {Each::Once, R"(Dim fmt As String = "-##0")"},
+    {Each::Once, ""},
+    {Each::Once, "v2 = Str(Value, fmt)"},
+    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+};
+
+constexpr Line kParamString[] = {
+    {Each::Once, R"(Value = ReplaceAll(Value, "'", "''"))"},
+    {Each::Once, "Dim v1, v2 As String"},
+    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v2 = "'" + Value + "'")"},
+    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+};
+
+constexpr Line kParamDouble[] = {
+    {Each::Once, "Dim v1, v2 As String"},
+    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, ""},
+    {Each::Once, R"(Dim fmt As String = "-##0")"},
+    {Each::Once, ""},
+    {Each::Once, "If Decimals > 0 Then"},
+    {Each::Once, R"(fmt = fmt + ".")"},
+    {Each::Once, "For lp As Integer = 1 To Decimals"},
+    {Each::Once, R"(fmt = fmt + "0")"},
+    {Each::Once, "Next"},
+    {Each::Once, "End If"},
+    {Each::Once, ""},
+    {Each::Once, "v2 = Str(Value, fmt)"},
+    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+};
+
+// Set accessor of the key property: loads the row of that key.
+constexpr Line kKeySet[] = {
+    {Each::Once, "m«key» = value"},
+    {Each::Once, R"(dim sql As String = "Select * from «table» Where «key» = :mkey")"},
+    {Each::Once, R"(ParamByName(sql, "mkey") = value)"},
+    {Each::Once, "dim rs As RecordSet = DB.SQLSelect(sql)"},
+    {Each::Once, ""},
+    {Each::DateColumn, R"(«field».TotalSeconds = rs.Field("«field»").«accessor»)"},
+    {Each::OtherColumn, R"(«field» = rs.Field("«field»").«accessor»)"},
+};
+
+constexpr Line kConstructor[] = {
+    {Each::Once, "m«key» = «newkey»"},
+    {Each::DateColumn, "«field» = new Date"},
+    {Each::DateColumn, "«field».TotalSeconds = 0"},
+};
+
+constexpr Line kDelete[] = {
+    {Each::Once, "if m«key» = «newkey» then exit sub"},
+    {Each::Once, ""},
+    {Each::Once, R"(dim sql As String = "delete from «table» where «key» = :«key»")"},
+    {Each::Once, R"(ParamByName(sql, "«key»") = «key»)"},
+    {Each::Once, ""},
+    {Each::Once, "DB.SQLExecute(sql)"},
+    {Each::Once, ""},
+    {Each::Once, "if DB.Error then"},
+    {Each::Once, R"(MsgBox "Database Error." + EndOfLine + DB.ErrorMessage)"},
+    {Each::Once, "else"},
+    {Each::Once, "m«key» = «newkey»"},
+    {Each::Once, "end if"},
+};
+
+constexpr Line kSaveData[] = {
+    {Each::Once, "dim sql As String"},
+    {Each::Once, ""},
+    {Each::Once, "if m«key» = «newkey» then"},
+    {Each::Once, R"(sql = "insert into «table»(«columns») values («values»);")"},
+    {Each::Once, "else"},
+    {Each::Once, R"(sql = "update «table» set «assignments» where «key» = :mkey;")"},
+    {Each::Once, "end if"},
+    {Each::Once, ""},
+    {Each::Once, R"(ParamByName(sql, "mkey") = m«key»)"},
+    {Each::Column, R"(ParamByName(sql, "«field»") = «field»)"},
+    {Each::Once, ""},
+    {Each::Once, "DB.SQLExecute(sql)"},
+    {Each::Once, ""},
+    {Each::Once, "if DB.Error then"},
+    {Each::Once, R"(MsgBox "Database Error." + EndOfLine + DB.ErrorMessage)"},
+    {Each::Once, "else"},
+    {Each::Once, "if m«key» = «newkey» then"},
+    {Each::Once, "m«key» = «rowidvalue»"},
+    {Each::Once, "end if"},
+    {Each::Once, "end if"},
+};
+
+constexpr XojoMethod kLeadingMethods[] = {
+    {"LastRowID", 1, "", "Integer", kLastRowID},
+    {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Boolean", "", kParamBoolean},
+    {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Currency", "", kParamCurrency},
+    {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Date", "", kParamDate},
+    {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Integer", "", kParamInteger},
+    {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As String", "", kParamString},
+    {"ParamByName", 1,
+     "ByRef SQL As String, Param As String, Optional Decimals As Integer = 6, Assigns Value As Double", "",
+     kParamDouble},
+};
+
+constexpr XojoMethod kTrailingMethods[] = {
+    {"Constructor", 0, "", "", kConstructor},
+    {"Delete", 0, "", "", kDelete},
+    {"SaveData", 0, "", "", kSaveData},
+};
+
+const classgen::XojoClassTables kTables{kTypes, kLeadingMethods, {}, kKeySet, kTrailingMethods};
+
+}  // namespace
+
+void CreateTableHandling(const QString& table)
+{
+    RunTextGenerator(table, kTableHandlingDialog, [&] {
+        return classgen::BuildXojoClass(classgen::CurrentClassTable(table), kTables);
+    });
+}
+
+}  // namespace CodeCutting

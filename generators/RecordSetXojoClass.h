@@ -1,0 +1,59 @@
+#pragma once
+// The table-handling class for a Xojo project, as the RecordSet and the MBS
+// generators both write it: the same members in the same order, built into an
+// RBClass from each generator's own line tables and type table.
+//
+// Placeholders the tables may use:
+//   once:       «table» «key» «keytype» «keysetter» «newkey» «rowidvalue»
+//               «columns» «values» «assignments»
+//   per column: «field» «type» «accessor» «setter»
+// «newkey» is the key's value for a row not yet in the table ("-1" for an
+// integer key, an empty text for any other key); «rowidvalue» stores the new
+// row id into the key after an insert.
+
+#include "RecordSetCommon.h"
+
+#include <QString>
+#include <span>
+
+namespace CodeCutting::classgen {
+
+// One row of a generator's type table. A code that is none of the table's
+// (the empty code of an unrecognised declared type) takes the "S" row: text
+// holds any SQLite value, and SQLite converts it by the column's affinity.
+struct XojoTypeRow {
+    const char* code;
+    const char* type;      // the property type
+    const char* accessor;  // reads the column's value from a result row
+    const char* setter;    // binds a value to a parameter ("" when unused)
+};
+
+struct XojoMethod {
+    const char* name;
+    int type;                // RBClass::Method_New type code: 0 public, 1 private
+    const char* parameters;  // "" for none
+    const char* returnType;  // "" for none
+    std::span<const Line> lines;
+};
+
+struct XojoPlainProperty {
+    const char* name;
+    bool visible;
+    const char* type;
+};
+
+struct XojoClassTables {
+    std::span<const XojoTypeRow> types;
+    std::span<const XojoMethod> leadingMethods;            // before the properties
+    std::span<const XojoPlainProperty> leadingProperties;  // before the key property
+    std::span<const Line> keySetAccessor;
+    std::span<const XojoMethod> trailingMethods;           // Constructor, Delete, SaveData
+};
+
+// The row of code (case-insensitive), or the "S" row for any other code.
+const XojoTypeRow& TypeRowFor(std::span<const XojoTypeRow> types, const QString& code);
+
+// The whole XML project item of the class "DB" + table.
+QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables);
+
+}  // namespace CodeCutting::classgen

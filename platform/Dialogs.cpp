@@ -1,0 +1,81 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace platform {
+
+namespace {
+
+// Puts up the toolkit's own modal dialogs.
+class QtDialogAnswerer final : public DialogAnswerer {
+public:
+    std::optional<QString> fileDialog(const FileDialogRequest& request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title);
+        const bool save = request.kind == FileDialogRequest::Kind::Save;
+        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!request.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::FileName, request.prompt);
+        if (!request.initialDirectory.isEmpty())
+            dialog.setDirectory(request.initialDirectory);
+        if (!request.extensions.isEmpty()) {
+            QStringList patterns;
+            for (const QString& ext : request.extensions)
+                patterns << QStringLiteral("*.") + ext;
+            dialog.setNameFilter(request.filterName + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                                 + QLatin1Char(')'));
+            if (save)
+                dialog.setDefaultSuffix(request.extensions.first());
+        }
+        if (save && !request.suggestedFileName.isEmpty())
+            dialog.selectFile(request.suggestedFileName);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        const QStringList files = dialog.selectedFiles();
+        if (files.isEmpty())
+            return std::nullopt;
+        return files.first();
+    }
+
+    void message(const MessageRequest& request) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(request.text);
+        if (!request.detail.isEmpty())
+            box.setInformativeText(request.detail);
+        box.exec();
+    }
+};
+
+std::shared_ptr<DialogAnswerer>& installed()
+{
+    static std::shared_ptr<DialogAnswerer> answerer;
+    return answerer;
+}
+
+}  // namespace
+
+DialogAnswerer& dialogs()
+{
+    if (auto& answerer = installed())
+        return *answerer;
+    static QtDialogAnswerer qtAnswerer;
+    return qtAnswerer;
+}
+
+std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
+{
+    std::shared_ptr<DialogAnswerer> previous = std::move(installed());
+    installed() = std::move(answerer);
+    return previous;
+}
+
+void MsgBox(const QString& text)
+{
+    dialogs().message(MessageRequest{text, QString()});
+}
+
+}  // namespace platform

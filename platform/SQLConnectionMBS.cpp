@@ -1,0 +1,339 @@
+#include "SQLConnectionMBS.h"
+
+#include "SQLDateTime.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace {
+
+QString errorText(sqlite3* db, int rc)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// "file:" URI for a path, with the given query (SQLite's URI rules: '?' and '#' escaped).
+QByteArray fileUri(const QString& path, const char* query)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QByteArray uri = "file:" + QUrl::toPercentEncoding(absolute, "/");
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+// Opens, switches writing off and reads the schema once; returns SQLite's code.
+int openReadOnly(const QByteArray& uri, sqlite3** out, QString* message)
+{
+    sqlite3* db = nullptr;
+    // NOMUTEX: a connection is only ever used from the event-loop thread, so
+    // SQLite need not lock around every column read.
+    int rc = sqlite3_open_v2(uri.constData(), &db,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        *message = errorText(db, rc);
+        sqlite3_close_v2(db);
+        return rc;
+    }
+    *out = db;
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+SQLErrorExceptionMBS::SQLErrorExceptionMBS(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString SQLErrorExceptionMBS::Message() const
+{
+    return QString::fromStdString(what());
+}
+
+bool InternalSQLiteLibraryMBS::Use()
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+              && sqlite3_exec(db, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+SQLConnectionMBS::SQLConnectionMBS() = default;
+
+SQLConnectionMBS::~SQLConnectionMBS()
+{
+    Disconnect();
+}
+
+void SQLConnectionMBS::Connect(const QString& database, const QString& /*user*/, const QString& /*password*/,
+                               int client)
+{
+    Disconnect();
+    if (client != kSQLiteClient)
+        throw SQLErrorExceptionMBS(QStringLiteral("Unsupported database client %1.").arg(client));
+    const QFileInfo info(database);
+    if (database.isEmpty() || !info.isFile())
+        throw SQLErrorExceptionMBS(QStringLiteral("unable to open database file: ") + database);
+
+    QString message;
+    sqlite3* db = nullptr;
+    int rc = openReadOnly(fileUri(database, "mode=ro"), &db, &message);
+    if (rc != SQLITE_OK && ((rc & 0xFF) == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_READONLY)) {
+        // A WAL database whose -wal/-shm files SQLite may not create (a folder
+        // we cannot write to). Every connection that is open on a WAL database
+        // keeps a -shm file, so without one no writer is at work and:
+        // - with no rows in a -wal file, the main file holds everything and is
+        //   read as immutable;
+        // - with rows left in a -wal file (a writer crashed), a private copy of
+        //   the database and its -wal file is read instead.
+        // A rollback journal left beside the file means a transaction was cut
+        // short; only SQLite's own recovery may read such a file, so its
+        // message stands.
+        const QFileInfo wal(database + QStringLiteral("-wal"));
+        const QFileInfo journal(database + QStringLiteral("-journal"));
+        const bool shm = QFileInfo::exists(database + QStringLiteral("-shm"));
+        const bool hotJournal = journal.exists() && journal.size() > 0;
+        QString second;
+        if (!hotJournal && !shm && (!wal.exists() || wal.size() == 0)) {
+            if (openReadOnly(fileUri(database, "mode=ro&immutable=1"), &db, &second) == SQLITE_OK)
+                rc = SQLITE_OK;
+        } else if (!hotJournal && !shm) {
+            auto copy = std::make_unique<QTemporaryDir>();
+            const QString copied = copy->isValid() ? copy->filePath(info.fileName()) : QString();
+            if (!copied.isEmpty() && QFile::copy(database, copied)
+                && QFile::copy(wal.absoluteFilePath(), copied + QStringLiteral("-wal"))
+                && openReadOnly(fileUri(copied, "mode=ro"), &db, &second) == SQLITE_OK) {
+                rc = SQLITE_OK;
+                mPrivateCopy = std::move(copy);
+            }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw SQLErrorExceptionMBS(message);
+    mDB = db;
+}
+
+bool SQLConnectionMBS::isConnected() const
+{
+    return mDB != nullptr;
+}
+
+void SQLConnectionMBS::Disconnect()
+{
+    if (mDB) {
+        sqlite3_close_v2(mDB);
+        mDB = nullptr;
+    }
+    mPrivateCopy.reset();
+}
+
+sqlite3* SQLConnectionMBS::handle() const
+{
+    return mDB;
+}
+
+// --- fields ---------------------------------------------------------------
+
+bool SQLFieldMBS::isNull() const
+{
+    return sqlite3_column_type(mStmt, mColumn) == SQLITE_NULL;
+}
+
+QString SQLFieldMBS::asStringValue() const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, mColumn));
+    if (!text)
+        return QString();
+    return QString::fromUtf8(text, sqlite3_column_bytes(mStmt, mColumn));
+}
+
+std::string_view SQLFieldMBS::asUtf8() const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mStmt, mColumn));
+    if (!text)
+        return {};
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(mStmt, mColumn)));
+}
+
+qint32 SQLFieldMBS::asLong() const
+{
+    return static_cast<qint32>(sqlite3_column_int64(mStmt, mColumn));
+}
+
+qint64 SQLFieldMBS::asInt64() const
+{
+    return sqlite3_column_int64(mStmt, mColumn);
+}
+
+double SQLFieldMBS::asDouble() const
+{
+    return sqlite3_column_double(mStmt, mColumn);
+}
+
+bool SQLFieldMBS::asBoolean() const
+{
+    switch (sqlite3_column_type(mStmt, mColumn)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(mStmt, mColumn) != 0;
+    case SQLITE_FLOAT: return sqlite3_column_double(mStmt, mColumn) != 0.0;
+    case SQLITE_NULL: return false;
+    default: {
+        const QString text = asStringValue().trimmed();
+        return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text.toDouble() != 0.0;
+    }
+    }
+}
+
+QDateTime SQLFieldMBS::asDateTime() const
+{
+    if (sqlite3_column_type(mStmt, mColumn) != SQLITE_TEXT)
+        return QDateTime();
+    return platform::toQDateTime(asUtf8());
+}
+
+QByteArray SQLFieldMBS::asBlob() const
+{
+    const void* data = sqlite3_column_blob(mStmt, mColumn);
+    const int n = sqlite3_column_bytes(mStmt, mColumn);
+    if (!data || n <= 0)
+        return QByteArray();
+    return QByteArray(static_cast<const char*>(data), n);
+}
+
+std::string_view SQLFieldMBS::asBlobView() const
+{
+    const void* data = sqlite3_column_blob(mStmt, mColumn);
+    const int n = sqlite3_column_bytes(mStmt, mColumn);
+    if (!data || n <= 0)
+        return {};
+    return std::string_view(static_cast<const char*>(data), static_cast<size_t>(n));
+}
+
+int SQLFieldMBS::storageClass() const
+{
+    return sqlite3_column_type(mStmt, mColumn);
+}
+
+// --- commands -------------------------------------------------------------
+
+SQLCommandMBS::SQLCommandMBS(SQLConnectionMBS* connection, const QString& commandText, int /*commandType*/)
+    : mConnection(connection), mText(commandText)
+{
+}
+
+SQLCommandMBS::~SQLCommandMBS()
+{
+    sqlite3_finalize(mStmt);
+}
+
+void SQLCommandMBS::fail(int rc) const
+{
+    sqlite3* db = mConnection ? mConnection->handle() : nullptr;
+    throw SQLErrorExceptionMBS(errorText(db, rc));
+}
+
+void SQLCommandMBS::Execute()
+{
+    if (!mConnection || !mConnection->isConnected())
+        throw SQLErrorExceptionMBS(QStringLiteral("The database is not connected."));
+    sqlite3_finalize(mStmt);
+    mStmt = nullptr;
+    mHasRow = mFirstStepDone = mOnRow = false;
+
+    const QByteArray sql = mText.toUtf8();
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(mConnection->handle(), sql.constData(), static_cast<int>(sql.size()), &mStmt,
+                                &tail);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    if (!mStmt)
+        throw SQLErrorExceptionMBS(QStringLiteral("The command holds no SQL statement."));
+    // One statement per command: text after it would otherwise be dropped unseen.
+    if (tail && *tail) {
+        sqlite3_stmt* next = nullptr;
+        const int nextRc = sqlite3_prepare_v2(mConnection->handle(), tail, -1, &next, nullptr);
+        sqlite3_finalize(next);
+        if (nextRc != SQLITE_OK || next) {
+            sqlite3_finalize(mStmt);
+            mStmt = nullptr;
+            throw SQLErrorExceptionMBS(QStringLiteral("A command may hold only one SQL statement."));
+        }
+    }
+    // The first step runs now, so that a failing statement fails in Execute.
+    rc = sqlite3_step(mStmt);
+    if (rc == SQLITE_ROW)
+        mHasRow = true;
+    else if (rc != SQLITE_DONE)
+        fail(rc);
+}
+
+bool SQLCommandMBS::isResultSet() const
+{
+    return mStmt && sqlite3_column_count(mStmt) > 0;
+}
+
+bool SQLCommandMBS::FetchNext()
+{
+    if (!mStmt)
+        throw SQLErrorExceptionMBS(QStringLiteral("The command has not been executed."));
+    if (!mFirstStepDone) {
+        mFirstStepDone = true;
+        mOnRow = mHasRow;
+        return mOnRow;
+    }
+    if (!mOnRow)
+        return false;
+    const int rc = sqlite3_step(mStmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    mOnRow = false;
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    return false;
+}
+
+int SQLCommandMBS::FieldCount() const
+{
+    return mStmt ? sqlite3_column_count(mStmt) : 0;
+}
+
+QStringList SQLCommandMBS::FieldNames() const
+{
+    QStringList names;
+    for (int i = 0; i < FieldCount(); ++i)
+        names << QString::fromUtf8(sqlite3_column_name(mStmt, i));
+    return names;
+}
+
+int SQLCommandMBS::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(mStmt, i)), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+SQLFieldMBS SQLCommandMBS::Field(const QString& name) const
+{
+    const int index = FieldIndex(name);
+    if (index < 0)
+        throw SQLErrorExceptionMBS(QStringLiteral("No field named \"%1\" in the result.").arg(name));
+    return Field(index);
+}
+
+SQLFieldMBS SQLCommandMBS::Field(int index) const
+{
+    if (!mOnRow)
+        throw SQLErrorExceptionMBS(QStringLiteral("The command is not on a row."));
+    if (index < 0 || index >= FieldCount())
+        throw SQLErrorExceptionMBS(QStringLiteral("Field index %1 out of range.").arg(index));
+    return SQLFieldMBS(mStmt, index);
+}

@@ -1,0 +1,346 @@
+// The JSON export: parsed back and compared value by value with what SQLite
+// holds, its layout against JSONNode's, and the file handling around it.
+#include "CodeCutting.h"
+#include "JSONNode.h"
+#include "ReadOnlyFolder.h"
+#include "SQLConnectionMBS.h"
+#include "ScriptedDialogs.h"
+#include "support/FixtureDb.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using fixture::FixtureDb;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Runs the export of table into path with the save dialog answered.
+void exportTable(const QString& table, const QString& path)
+{
+    ScopedDialogs dialogs;
+    dialogs->answerFile(path);
+    CodeCutting::CreateJSONFile(table);
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs->fileRequests[0].suggestedFileName, "JSON_" + table);
+}
+
+QJsonObject parse(const QByteArray& bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    EXPECT_TRUE(doc.isObject());
+    return doc.object();
+}
+
+// How a date column's text is expected to come out: a date-time in canonical
+// form, anything else as it is kept.
+QString expectedDateText(const QString& text)
+{
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
+                               "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(text, format);
+        if (dt.isValid())
+            return dt.toString(dt.time().msec() ? "yyyy-MM-dd HH:mm:ss.zzz" : "yyyy-MM-dd HH:mm:ss");
+    }
+    return text;
+}
+
+// The value SQLite holds in column i of the current row, as the export must give it.
+QJsonValue expectedValue(sqlite3_stmt* stmt, int i, const QString& code)
+{
+    const int type = sqlite3_column_type(stmt, i);
+    auto blob = [&] {
+        return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                              sqlite3_column_bytes(stmt, i))
+                                       .toBase64());
+    };
+    auto text = [&] {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
+    };
+    if (type == SQLITE_NULL)
+        return QJsonValue::Null;
+    if (type == SQLITE_BLOB)
+        return blob();
+    if (code == "S")
+        return text();
+    if (code == "B" && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
+        return sqlite3_column_double(stmt, i) != 0.0;
+    if (code == "D" && type == SQLITE_TEXT)
+        return expectedDateText(text());
+    switch (type) {
+    case SQLITE_INTEGER: return QJsonValue(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    default: return text();
+    }
+}
+
+// Compares the exported file of table with the table's rows, read by the test.
+void compareWithDatabase(const FixtureDb& db, const QString& table, const QByteArray& json)
+{
+    const QJsonObject root = parse(json);
+    ASSERT_EQ(root.size(), 1);
+    ASSERT_TRUE(root.contains(table));
+    const QJsonArray rows = root.value(table).toArray();
+
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QString quoted = table;
+    quoted.replace("\"", "\"\"");
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(h, ("SELECT * FROM \"" + quoted + "\"").toUtf8().constData(), -1, &stmt, nullptr),
+              SQLITE_OK);
+    int row = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        ASSERT_LT(row, rows.size());
+        const QJsonObject obj = rows[row].toObject();
+        ASSERT_EQ(size_t(obj.size()), CodeCutting::Flds.size());
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const auto& f = CodeCutting::Flds[size_t(i)];
+            SCOPED_TRACE(f.Name.toStdString());
+            const QJsonValue want = expectedValue(stmt, i, f.fType);
+            const QJsonValue got = obj.value(f.Name);
+            EXPECT_EQ(got, want) << "got " << QJsonDocument(QJsonArray{got}).toJson(QJsonDocument::Compact).toStdString()
+                                 << " want "
+                                 << QJsonDocument(QJsonArray{want}).toJson(QJsonDocument::Compact).toStdString();
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, rows.size());
+    sqlite3_finalize(stmt);
+    sqlite3_close(h);
+}
+
+QByteArray hashOf(const QString& path)
+{
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
+}
+
+}  // namespace
+
+TEST(JSONExport, EveryTableMatchesTheDatabase)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    const QByteArray before = hashOf(db.path());
+    for (const QString& table : {fixture::kAllTypes, fixture::kUnmatched, fixture::kTextKey, fixture::kComposite,
+                                 fixture::kNoKey, fixture::kLongName, fixture::kOddNames, fixture::kEmpty,
+                                 fixture::kBooleans}) {
+        SCOPED_TRACE(table.toStdString());
+        const QString out = QDir(db.folder()).filePath("out.json");
+        exportTable(table, out);
+        compareWithDatabase(db, table, readFile(out));
+    }
+    Common::CurrentDB.reset();
+    EXPECT_EQ(hashOf(db.path()), before) << "the database file was changed";
+}
+
+// Values whose text form matters, checked in the file's own text.
+TEST(JSONExport, ExactTextOfValues)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    const QString out = QDir(db.folder()).filePath("all.json");
+    exportTable(fixture::kAllTypes, out);
+    const QString text = QString::fromUtf8(readFile(out));
+    for (const char* fragment : {
+             "\"l\": 9007199254740993,",            // beyond a double's 53 bits, exact
+             "\"i\": -9223372036854775808,", "\"l\": 9223372036854775807,",
+             "\"d\": 0.1,", "\"d\": 1e+308,", "\"n\": 1.5,", "\"d\": 2.2250738585072014e-308,",
+             "\"cur\": 12.34,", "\"cur\": -2.5,",
+             "\"b\": true", "\"b\": false", "\"b\": \"yes\"", "\"b\": null",
+             "\"dt\": \"2024-02-29 13:45:10\",", "\"da\": \"2024-02-29 00:00:00\",",
+             "\"da\": \"not a date\",", "\"dt\": 12345,", "\"ts\": \"\",", "\"ts\": \"2024-01-01 08:00:00.250\",",
+             "\"s\": \"gr\xC3\xBCn \\\"q\\\" \\\\ tab\\tnl\\n\\u0001\",",
+             "\"s\": \"A\xEF\xBF\xBD" "B\xEF\xBF\xBD\",",
+         }) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(fragment))) << fragment;
+    }
+}
+
+TEST(JSONExport, DateColumnValues)
+{
+    const struct {
+        const char* stored;  // SQL literal
+        const char* json;    // member value in the file
+    } cases[] = {
+        {"'2024-02-29 13:45:10'", "\"2024-02-29 13:45:10\""},
+        {"'2024-02-29T13:45:10'", "\"2024-02-29 13:45:10\""},
+        {"'2024-02-29'", "\"2024-02-29 00:00:00\""},
+        {"'2024-02-29 13:45'", "\"2024-02-29 13:45:00\""},
+        {"'2024-02-29 13:45:10.5'", "\"2024-02-29 13:45:10.500\""},
+        {"'2024-02-29 13:45:10.000'", "\"2024-02-29 13:45:10\""},
+        // Not a plain date-time: kept as SQLite holds it.
+        {"'2023-02-29'", "\"2023-02-29\""},
+        {"'2024-02-29 24:00:00'", "\"2024-02-29 24:00:00\""},
+        {"'2024-02-29 13:45:10Z'", "\"2024-02-29 13:45:10Z\""},
+        {"'2024-02-29 13:45:10+02:00'", "\"2024-02-29 13:45:10+02:00\""},
+        {"'2024-02-29 13:45:10.123456'", "\"2024-02-29 13:45:10.123456\""},
+        {"'tomorrow'", "\"tomorrow\""},
+        {"''", "\"\""},
+        {"1709214310", "1709214310"},
+        {"2460370.5", "2460370.5"},
+        {"NULL", "null"},
+    };
+    QString sql = "CREATE TABLE d (v DATETIME); INSERT INTO d VALUES ";
+    QString expected = "{\n  \"d\": [\n";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        sql += QString(i ? ", " : "") + "(" + cases[i].stored + ")";
+        expected += QString("    {\n      \"v\": %1\n    }%2\n").arg(cases[i].json, i + 1 < std::size(cases) ? "," : "");
+    }
+    expected += "  ]\n}\n";
+    FixtureDb db(sql + ";");
+    db.connectAsCurrent();
+    const QString out = QDir(db.folder()).filePath("d.json");
+    exportTable("d", out);
+    EXPECT_EQ(QString::fromUtf8(readFile(out)), expected);
+}
+
+// The streamed text is exactly what the JSONNode tree of the same rows gives.
+TEST(JSONExport, SameTextAsTheTree)
+{
+    FixtureDb db("CREATE TABLE small (id INTEGER PRIMARY KEY, name TEXT, price double, paid boolean, note TEXT);"
+                 "INSERT INTO small VALUES (1, 'J\xC3\xBCrgen', 2.5, 1, NULL), (2, 'a\"b', 0.1, 0, 'x\ny'),"
+                 " (3, '', -1e-7, 1, '');");
+    db.connectAsCurrent();
+    const QString out = QDir(db.folder()).filePath("small.json");
+    exportTable("small", out);
+
+    JSONNode root;
+    JSONNode rows = JSONNode::NewArrayNode("small");
+    auto row = [&](qint64 id, const char* name, double price, bool paid, const char* note) {
+        JSONNode r;
+        r.AppendNode(JSONNode("id", id));
+        r.AppendNode(JSONNode("name", name));
+        r.AppendNode(JSONNode("price", price));
+        r.AppendNode(JSONNode("paid", paid));
+        r.AppendNode(note ? JSONNode("note", note) : JSONNode::NewNullNode("note"));
+        rows.AppendNode(r);
+    };
+    row(1, "J\xC3\xBCrgen", 2.5, true, nullptr);
+    row(2, "a\"b", 0.1, false, "x\ny");
+    row(3, "", -1e-7, true, "");
+    root.AppendNode(rows);
+    EXPECT_EQ(readFile(out), root.GetSourceFormatted().toUtf8());
+
+    JSONNode empty;
+    empty.AppendNode(JSONNode::NewArrayNode(fixture::kEmpty));
+    FixtureDb standard;
+    standard.connectAsCurrent();
+    exportTable(fixture::kEmpty, out);
+    EXPECT_EQ(readFile(out), empty.GetSourceFormatted().toUtf8());
+    EXPECT_EQ(readFile(out), "{\n  \"empty_table\": []\n}\n");
+}
+
+TEST(JSONExport, CancelSendsNoQueryAndWritesNothing)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    CodeCutting::SetupFields(fixture::kTextKey);
+    Common::CurrentDB.reset();  // any query would now throw
+    ScopedDialogs dialogs;
+    dialogs->answerCancel();
+    EXPECT_NO_THROW(CodeCutting::CreateJSONFile(fixture::kAllTypes));
+    EXPECT_EQ(dialogs->fileRequests.size(), 1u);
+    EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files), QStringList{"fixture.db"});
+    EXPECT_EQ(CodeCutting::Flds.size(), 3u);
+}
+
+// Failures of every kind leave the chosen file as it was, with nothing beside it.
+TEST(JSONExport, FailuresLeaveTheOldFile)
+{
+    FixtureDb db;
+    // A view whose second row fails while the rows are being written.
+    db.exec("CREATE TABLE src (x INTEGER); INSERT INTO src VALUES (1), (2), (3);"
+            "CREATE VIEW breaks AS SELECT x, CASE WHEN x = 2 THEN json('{bad') ELSE x END AS y FROM src;");
+    db.connectAsCurrent();
+    QTemporaryDir outDir;
+    const QString out = outDir.filePath("old.json");
+
+    enum class Failure { QueryMidway, NoSuchTable, UnwritableFolder };
+    for (Failure failure : {Failure::QueryMidway, Failure::NoSuchTable, Failure::UnwritableFolder}) {
+        SCOPED_TRACE(int(failure));
+        writeFile(out, "old content");
+        std::unique_ptr<ReadOnlyFolder> ro;
+        if (failure == Failure::UnwritableFolder)
+            ro = std::make_unique<ReadOnlyFolder>(outDir.path());
+        ScopedDialogs dialogs;
+        dialogs->answerFile(out);
+        if (failure == Failure::QueryMidway)
+            EXPECT_THROW(CodeCutting::CreateJSONFile("breaks"), SQLErrorExceptionMBS);
+        else if (failure == Failure::NoSuchTable)
+            EXPECT_THROW(CodeCutting::CreateJSONFile("no such table"), SQLErrorExceptionMBS);
+        else
+            EXPECT_THROW(CodeCutting::CreateJSONFile(fixture::kNoKey), std::runtime_error);
+        ro.reset();
+        EXPECT_EQ(readFile(out), "old content");
+        EXPECT_EQ(QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"old.json"});
+    }
+}
+
+TEST(JSONExport, ReplacesAnExistingFile)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    const QString out = QDir(db.folder()).filePath("existing.json");
+    writeFile(out, QByteArray(100000, 'z'));
+    exportTable(fixture::kNoKey, out);
+    compareWithDatabase(db, fixture::kNoKey, readFile(out));
+}
+
+// A WAL database, also in a read-only folder, read without any change to it.
+TEST(JSONExport, WalDatabaseStaysUnchanged)
+{
+    FixtureDb db;
+    db.exec("PRAGMA journal_mode=WAL;");
+    QTemporaryDir outDir;
+    const QByteArray before = hashOf(db.path());
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly);
+        std::unique_ptr<ReadOnlyFolder> ro;
+        if (readOnly)
+            ro = std::make_unique<ReadOnlyFolder>(db.folder());
+        db.connectAsCurrent();
+        const QString out = outDir.filePath("wal.json");
+        exportTable(fixture::kAllTypes, out);
+        Common::CurrentDB.reset();
+        ro.reset();
+        compareWithDatabase(db, fixture::kAllTypes, readFile(out));
+        EXPECT_EQ(hashOf(db.path()), before);
+    }
+}
+
+// SELECT * also gives generated columns, which the column list does not hold:
+// the values must still land under the right names.
+TEST(JSONExport, GeneratedColumnDoesNotShiftValues)
+{
+    FixtureDb db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2), c TEXT);"
+                 "INSERT INTO g (a, c) VALUES (1, 'x');");
+    db.connectAsCurrent();
+    const QString out = QDir(db.folder()).filePath("g.json");
+    exportTable("g", out);
+    EXPECT_EQ(readFile(out), "{\n  \"g\": [\n    {\n      \"a\": 1,\n      \"c\": \"x\"\n    }\n  ]\n}\n");
+}

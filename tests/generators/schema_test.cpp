@@ -1,0 +1,256 @@
+// The schema reader, the file dialogs and the steps every generator shares.
+#include "CodeCutting.h"
+#include "support/FixtureDb.h"
+#include "GeneratorRun.h"
+#include "SQLConnectionMBS.h"
+#include "ScriptedDialogs.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using fixture::FixtureDb;
+
+namespace {
+
+struct Col {
+    QString name;
+    QString code;
+    int pk;
+};
+
+void expectFields(const std::vector<Col>& expected)
+{
+    ASSERT_EQ(CodeCutting::Flds.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        EXPECT_EQ(CodeCutting::Flds[i].Name, expected[i].name);
+        EXPECT_EQ(CodeCutting::Flds[i].fType, expected[i].code);
+        EXPECT_EQ(CodeCutting::Flds[i].fPK, expected[i].pk);
+    }
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+// Declared type -> code, one table with a column per case.
+TEST(SetupFields, DeclaredTypesGiveCodes)
+{
+    const struct {
+        const char* declared;
+        const char* code;
+    } cases[] = {
+        {"TEXT", "S"}, {"text", "S"}, {"VARCHAR", "S"}, {"varchar(255)", "S"}, {"CHAR(10)", "S"},
+        {"INTEGER", "I"}, {"Integer", "I"}, {"LONGINT", "I"},
+        {"numeric", "N"}, {"DOUBLE", "N"}, {"currency", "C"},
+        {"date", "D"}, {"DATETIME", "D"}, {"timestamp", "D"}, {"boolean", "B"},
+        // No match gives the empty code, never the previous column's.
+        {"REAL", ""}, {"INT", ""}, {"FLOAT", ""}, {"BLOB", ""}, {"DECIMAL(10,2)", ""},
+        {"VARCHAR (20)", ""}, {"", ""}, {"Integer", "I"}, {"DOUBLE PRECISION", ""},
+    };
+    QString sql = "CREATE TABLE t (";
+    std::vector<Col> expected;
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QString("c%1").arg(n++);
+        sql += (n > 1 ? ", " : "") + name + " " + c.declared;
+        expected.push_back({name, c.code, 0});
+    }
+    sql += ");";
+    FixtureDb db(sql);
+    db.connectAsCurrent();
+    CodeCutting::SetupFields("t");
+    expectFields(expected);
+    EXPECT_EQ(CodeCutting::PrimaryField, "");
+}
+
+TEST(SetupFields, KeysAndNames)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    const struct {
+        QString table;
+        std::vector<Col> fields;
+        QString key;
+        QString keyType;
+    } cases[] = {
+        {fixture::kUnmatched,
+         {{"raw", "", 0}, {"i", "I", 0}, {"r", "", 0}, {"f", "", 0}, {"dec", "", 0}, {"vs", "", 0},
+          {"untyped", "", 0}, {"small", "", 0}, {"s", "S", 0}, {"x", "", 0}},
+         "", ""},
+        {fixture::kTextKey, {{"code", "S", 1}, {"name", "S", 0}, {"amount", "C", 0}}, "code", "S"},
+        {fixture::kComposite, {{"a", "I", 1}, {"b", "S", 0}, {"c", "N", 0}}, "a", "I"},
+        {fixture::kNoKey, {{"x", "S", 0}, {"y", "I", 0}, {"z", "B", 0}}, "", ""},
+        {fixture::kLongName, {{fixture::longColumnNameCut(), "I", 1}, {"short_one", "S", 0}},
+         fixture::longColumnNameCut(), "I"},
+        {fixture::kOddNames,
+         {{"first name", "S", 1}, {QString::fromUtf8("gr\xC3\xB6\xC3\x9F" "e"), "I", 0}, {"it's", "N", 0},
+          {"say \"hi\"", "D", 0}},
+         "first name", "S"},
+        {fixture::kEmpty, {{"id", "I", 1}, {"name", "S", 0}}, "id", "I"},
+        {"no such table", {}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        CodeCutting::PrimaryFieldType = "?";
+        CodeCutting::SetupFields(c.table);
+        expectFields(c.fields);
+        EXPECT_EQ(CodeCutting::PrimaryField, c.key);
+        if (!c.key.isEmpty()) {
+            EXPECT_EQ(CodeCutting::PrimaryFieldType, c.keyType);
+        }
+    }
+}
+
+TEST(SetupFields, NameCutNeverSplitsACharacter)
+{
+    // Names of 61 to 64 bytes whose character at the cut is 1 to 4 bytes long.
+    const struct {
+        QString name;
+        QString stored;
+    } cases[] = {
+        {QString(60, 'a') + "b", QString(60, 'a')},
+        {QString(60, 'a'), QString(60, 'a')},
+        {QString(59, 'a') + QString::fromUtf8("\xC3\xA9"), QString(59, 'a')},
+        {QString(58, 'a') + QString::fromUtf8("\xE2\x82\xAC") + "x", QString(58, 'a')},
+        {QString(57, 'a') + QString::fromUtf8("\xE2\x82\xAC") + "xy", QString(57, 'a') + QString::fromUtf8("\xE2\x82\xAC")},
+        {QString(58, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80"), QString(58, 'a')},
+        {fixture::longColumnName(), fixture::longColumnNameCut()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        FixtureDb db(QString("CREATE TABLE t (\"%1\" TEXT);").arg(c.name));
+        db.connectAsCurrent();
+        CodeCutting::SetupFields("t");
+        ASSERT_EQ(CodeCutting::Flds.size(), 1u);
+        EXPECT_EQ(CodeCutting::Flds[0].Name, c.stored);
+        EXPECT_LE(CodeCutting::Flds[0].Name.toUtf8().size(), 60);
+    }
+}
+
+TEST(SetupFields, FailsWithoutConnection)
+{
+    Common::CurrentDB.reset();
+    EXPECT_THROW(CodeCutting::SetupFields("t"), SQLErrorExceptionMBS);
+}
+
+TEST(FileDialogs, RequestsCarryTheValues)
+{
+    ScopedDialogs dialogs;
+    dialogs->answerFile("/tmp/x.db");
+    dialogs->answerCancel();
+    const FolderItemRef open = QMUtils::GetOpenTextDialog("db", "Select Database File", "Database File", std::nullopt);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->NativePath(), "/tmp/x.db");
+    EXPECT_FALSE(QMUtils::GetSaveTextDialog("json", "T", "P", "JSON_orders", FolderItem("/tmp")));
+
+    ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+    const auto& o = dialogs->fileRequests[0];
+    EXPECT_EQ(o.kind, platform::FileDialogRequest::Kind::Open);
+    EXPECT_EQ(o.title, "Select Database File");
+    EXPECT_EQ(o.prompt, "Database File");
+    EXPECT_EQ(o.filterName, "text/db");
+    EXPECT_EQ(o.extensions, QStringList{"db"});
+    EXPECT_EQ(o.initialDirectory, "");
+    const auto& s = dialogs->fileRequests[1];
+    EXPECT_EQ(s.kind, platform::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(s.suggestedFileName, "JSON_orders");
+    EXPECT_EQ(s.filterName, "text/json");
+    EXPECT_EQ(s.extensions, QStringList{"json"});
+    EXPECT_EQ(s.initialDirectory, "/tmp");
+}
+
+// The save dialog of every generator, through the shared run.
+TEST(GeneratorRun, DialogValuesOfEachGenerator)
+{
+    const struct {
+        const CodeCutting::GeneratorDialog* dialog;
+        const char* ext;
+        const char* title;
+        const char* prompt;
+        const char* suggested;
+    } cases[] = {
+        {&CodeCutting::kTableHandlingDialog, "xml", "Save New Table Handling Class", "Table Name", "Table_orders"},
+        {&CodeCutting::kTableHandlingMBSDialog, "xml", "Save New Table Handling Class", "Table Name", "Table_orders"},
+        {&CodeCutting::kTableHandlingSwiftDialog, "swift", "Save New Table Handling Class", "Table Name",
+         "Table_orders"},
+        {&CodeCutting::kJSONFileDialog, "json", "Save New JSON File", "JSON Name", "JSON_orders"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        ScopedDialogs dialogs;
+        dialogs->answerCancel();
+        EXPECT_FALSE(CodeCutting::RunTextGenerator("orders", *c.dialog, [] { return QString("x"); }));
+        ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+        const auto& r = dialogs->fileRequests[0];
+        EXPECT_EQ(r.kind, platform::FileDialogRequest::Kind::Save);
+        EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(r.prompt, c.prompt);
+        EXPECT_EQ(r.suggestedFileName, c.suggested);
+        EXPECT_EQ(r.filterName, QString("text/") + c.ext);
+        EXPECT_EQ(r.extensions, QStringList{c.ext});
+        EXPECT_EQ(r.initialDirectory, "");
+    }
+}
+
+TEST(GeneratorRun, CancelReadsNothingAndKeepsColumns)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    CodeCutting::SetupFields(fixture::kTextKey);
+    // No connection: any query would throw, so a quiet cancel proves none was sent.
+    Common::CurrentDB.reset();
+    ScopedDialogs dialogs;
+    dialogs->answerCancel();
+    bool built = false;
+    EXPECT_FALSE(CodeCutting::RunTextGenerator(fixture::kNoKey, CodeCutting::kTableHandlingDialog, [&] {
+        built = true;
+        return QString();
+    }));
+    EXPECT_FALSE(built);
+    EXPECT_EQ(CodeCutting::Flds.size(), 3u);
+    EXPECT_EQ(CodeCutting::PrimaryField, "code");
+}
+
+TEST(GeneratorRun, WritesTheBuiltTextOverTheChosenFile)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    const QString out = db.folder() + "/Table_no_key.xml";
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old content that is longer than the new one\n");
+    old.close();
+
+    ScopedDialogs dialogs;
+    dialogs->answerFile(out);
+    EXPECT_TRUE(CodeCutting::RunTextGenerator(fixture::kNoKey, CodeCutting::kTableHandlingDialog, [] {
+        // The columns are read before the text is built.
+        QString text;
+        for (const auto& f : CodeCutting::Flds)
+            text += f.Name + "=" + f.fType + "\n";
+        return text;
+    }));
+    EXPECT_EQ(readFile(out), "x=S\ny=I\nz=B\n");
+}
+
+TEST(GeneratorRun, FailingBuildLeavesOldFile)
+{
+    FixtureDb db;
+    db.connectAsCurrent();
+    const QString out = db.folder() + "/out.xml";
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ScopedDialogs dialogs;
+    dialogs->answerFile(out);
+    EXPECT_THROW(CodeCutting::RunTextGenerator(fixture::kNoKey, CodeCutting::kTableHandlingDialog,
+                                               []() -> QString { throw std::runtime_error("boom"); }),
+                 std::runtime_error);
+    EXPECT_EQ(readFile(out), "old");
+}

@@ -1,0 +1,307 @@
+// The SQLite stand-in: what counts as connected, read-only use (also for WAL
+// databases and read-only folders), commands and their errors.
+#include "ReadOnlyFolder.h"
+#include "SQLConnectionMBS.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+// A read-write handle that only the test uses to build its databases.
+struct Writer {
+    explicit Writer(const QString& path)
+    {
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    }
+    ~Writer() { sqlite3_close(db); }
+    void exec(const char* sql)
+    {
+        char* err = nullptr;
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    }
+    sqlite3* db = nullptr;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("missing");
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Hashes of the database and of the companion files that hold data, to show
+// nothing was written. (A reader of a WAL database may leave an empty -wal
+// file where there was none, as every SQLite reader does; it holds nothing.)
+QList<QByteArray> snapshot(const QString& db)
+{
+    QList<QByteArray> hashes{fileHash(db), fileHash(db + "-journal")};
+    if (QFileInfo(db + "-wal").size() > 0)
+        hashes << fileHash(db + "-wal");
+    return hashes;
+}
+
+qint64 countRows(SQLConnectionMBS& conn, const QString& table)
+{
+    SQLCommandMBS cmd(&conn, "SELECT count(*) AS n FROM " + table, 0);
+    cmd.Execute();
+    EXPECT_TRUE(cmd.isResultSet());
+    EXPECT_TRUE(cmd.FetchNext());
+    return cmd.Field("n").asInt64();
+}
+
+}  // namespace
+
+TEST(SQLConnection, BuiltInEngineIsUsable)
+{
+    EXPECT_TRUE(InternalSQLiteLibraryMBS::Use());
+}
+
+TEST(SQLConnection, FilesThatAreNoDatabaseDoNotConnect)
+{
+    QTemporaryDir dir;
+    // A valid database to corrupt: its header kept, its pages overwritten.
+    const QString good = dir.filePath("good.db");
+    {
+        Writer w(good);
+        w.exec("CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');");
+    }
+    QFile gf(good);
+    ASSERT_TRUE(gf.open(QIODevice::ReadOnly));
+    QByteArray corrupt = gf.readAll();
+    gf.close();
+    for (qsizetype i = 100; i < corrupt.size(); ++i)
+        corrupt[i] = char(0xA5);
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"text.db", "just some text, not a database\n"},
+        {"zeros.db", QByteArray(8192, '\0')},
+        {"corrupt.db", corrupt},
+        {"truncated.db", QByteArray("SQLite format 3\0", 16) + QByteArray(200, '\x01')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        writeFile(path, c.bytes);
+        SQLConnectionMBS conn;
+        try {
+            conn.Connect(path, "", "", SQLConnectionMBS::kSQLiteClient);
+            ADD_FAILURE() << "connected";
+        } catch (const SQLErrorExceptionMBS& e) {
+            EXPECT_FALSE(e.Message().isEmpty());
+        }
+        EXPECT_FALSE(conn.isConnected());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes) << "the file was changed";
+    }
+}
+
+TEST(SQLConnection, MissingFileOrWrongClientThrows)
+{
+    QTemporaryDir dir;
+    SQLConnectionMBS conn;
+    EXPECT_THROW(conn.Connect(dir.filePath("none.db"), "", "", SQLConnectionMBS::kSQLiteClient),
+                 SQLErrorExceptionMBS);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.db"))) << "opening must not create the file";
+    EXPECT_THROW(conn.Connect(dir.path(), "", "", SQLConnectionMBS::kSQLiteClient), SQLErrorExceptionMBS);
+    const QString db = dir.filePath("ok.db");
+    Writer(db).exec("CREATE TABLE t(a);");
+    EXPECT_THROW(conn.Connect(db, "", "", 5), SQLErrorExceptionMBS);
+    EXPECT_FALSE(conn.isConnected());
+}
+
+TEST(SQLConnection, NothingCanBeWritten)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("plain.db");
+    Writer(db).exec("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    const auto before = snapshot(db);
+
+    SQLConnectionMBS conn;
+    conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+    ASSERT_TRUE(conn.isConnected());
+    for (const char* sql : {"INSERT INTO t VALUES (2)", "DROP TABLE t", "CREATE TABLE u(b)",
+                            "PRAGMA query_only=OFF; INSERT INTO t VALUES (3)", "PRAGMA journal_mode=WAL"}) {
+        SCOPED_TRACE(sql);
+        SQLCommandMBS cmd(&conn, sql, 0);
+        try {
+            cmd.Execute();  // the journal mode query answers, but cannot change the file
+        } catch (const SQLErrorExceptionMBS&) {
+        }
+    }
+    EXPECT_EQ(countRows(conn, "t"), 1);
+    conn.Disconnect();
+    EXPECT_EQ(snapshot(db), before);
+}
+
+// WAL databases in the states a user's file may be in.
+TEST(SQLConnection, WalDatabasesAreReadWithoutChange)
+{
+    enum class State { Clean, LiveWriter, LeftoverWal, LeftoverWalOnly, LeftoverReadOnlyFiles };
+    const struct {
+        const char* name;
+        State state;
+        bool readOnlyFolder;
+    } cases[] = {
+        {"clean", State::Clean, false},
+        {"clean, read-only folder", State::Clean, true},
+        {"writer open", State::LiveWriter, false},
+        {"leftover -wal/-shm", State::LeftoverWal, false},
+        {"leftover -wal/-shm, read-only folder", State::LeftoverWal, true},
+        {"leftover -wal/-shm as read-only files, read-only folder", State::LeftoverReadOnlyFiles, true},
+        {"leftover -wal without -shm", State::LeftoverWalOnly, false},
+        {"leftover -wal without -shm, read-only folder", State::LeftoverWalOnly, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        QTemporaryDir work;
+        QString db = dir.filePath("wal.db");
+        std::unique_ptr<Writer> writer;
+        if (c.state != State::Clean && c.state != State::LiveWriter) {
+            // Files as a crashed writer leaves them: rows only in the -wal file.
+            const QString live = work.filePath("wal.db");
+            Writer w(live);
+            w.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                   "CREATE TABLE t(a); INSERT INTO t VALUES (1),(2),(3);");
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                if (c.state == State::LeftoverWalOnly && QByteArray(suffix) == "-shm")
+                    continue;
+                ASSERT_TRUE(QFile::copy(live + suffix, db + suffix)) << suffix;
+                if (c.state == State::LeftoverReadOnlyFiles)
+                    QFile::setPermissions(db + suffix, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+            }
+        } else {
+            writer = std::make_unique<Writer>(db);
+            writer->exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                         "CREATE TABLE t(a); INSERT INTO t VALUES (1),(2),(3);");
+            if (c.state == State::Clean)
+                writer.reset();
+        }
+        const auto before = snapshot(db);
+        {
+            std::unique_ptr<ReadOnlyFolder> ro;
+            if (c.readOnlyFolder)
+                ro = std::make_unique<ReadOnlyFolder>(dir.path());
+            SQLConnectionMBS conn;
+            ASSERT_NO_THROW(conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient));
+            ASSERT_TRUE(conn.isConnected());
+            EXPECT_EQ(countRows(conn, "t"), 3);
+            conn.Disconnect();
+        }
+        EXPECT_EQ(snapshot(db), before);
+    }
+}
+
+TEST(SQLConnection, PathsWithUriCharacters)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("odd ?#%&= d\xC3\xAFr"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString db = folder + "/my db?.sqlite";
+    Writer(db).exec("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2);");
+    SQLConnectionMBS conn;
+    ASSERT_NO_THROW(conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient));
+    EXPECT_EQ(countRows(conn, "t"), 2);
+}
+
+TEST(SQLCommand, FetchesRowsAndReadsFields)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("f.db");
+    Writer(db).exec("CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, d TEXT);"
+                    "INSERT INTO t VALUES (9223372036854775807, 2.5, 'gr\xC3\xBCn', x'0001FF', '2024-02-29 13:45:10');"
+                    "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, 'soon');");
+    SQLConnectionMBS conn;
+    conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+    SQLCommandMBS cmd(&conn, "SELECT * FROM t", 0);
+    cmd.Execute();
+    ASSERT_TRUE(cmd.isResultSet());
+    EXPECT_EQ(cmd.FieldNames(), QStringList({"i", "r", "s", "b", "d"}));
+    ASSERT_TRUE(cmd.FetchNext());
+    EXPECT_EQ(cmd.Field("I").asInt64(), 9223372036854775807LL);  // names ignore case
+    EXPECT_EQ(cmd.Field("i").asLong(), -1);                        // the low 32 bits, as asLong gives
+    EXPECT_EQ(cmd.Field("r").asDouble(), 2.5);
+    EXPECT_EQ(cmd.Field("s").asStringValue(), QString::fromUtf8("gr\xC3\xBCn"));
+    EXPECT_EQ(cmd.Field("b").asBlob(), QByteArray("\x00\x01\xFF", 3));
+    EXPECT_EQ(cmd.Field("b").storageClass(), SQLITE_BLOB);
+    EXPECT_EQ(cmd.Field("d").asDateTime().toString("yyyy-MM-dd HH:mm:ss"), "2024-02-29 13:45:10");
+    EXPECT_THROW(cmd.Field("missing"), SQLErrorExceptionMBS);
+    EXPECT_THROW(cmd.Field(5), SQLErrorExceptionMBS);
+    ASSERT_TRUE(cmd.FetchNext());
+    EXPECT_TRUE(cmd.Field("i").isNull());
+    EXPECT_EQ(cmd.Field("s").asStringValue(), QString());
+    EXPECT_FALSE(cmd.Field("d").asDateTime().isValid());
+    EXPECT_FALSE(cmd.FetchNext());
+    EXPECT_FALSE(cmd.FetchNext());
+    EXPECT_THROW(cmd.Field(0), SQLErrorExceptionMBS);
+}
+
+TEST(SQLCommand, FailuresCarrySQLiteMessage)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("e.db");
+    Writer(db).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1),(2),(3);");
+    SQLConnectionMBS conn;
+    conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+
+    const struct {
+        const char* sql;
+        const char* message;
+        bool atFetch;
+    } cases[] = {
+        {"SELEC 1", "syntax error", false},
+        {"SELECT * FROM nowhere", "no such table: nowhere", false},
+        {"SELECT 1; SELECT 2", "only one SQL statement", false},
+        {"   -- nothing but a comment", "no SQL statement", false},
+        {"SELECT CASE WHEN x = 2 THEN json('{bad') ELSE x END FROM t", "malformed JSON", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        SQLCommandMBS cmd(&conn, c.sql, 0);
+        try {
+            cmd.Execute();
+            while (cmd.FetchNext()) {
+            }
+            ADD_FAILURE() << "no exception";
+        } catch (const SQLErrorExceptionMBS& e) {
+            EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
+        }
+    }
+
+    SQLConnectionMBS closed;
+    SQLCommandMBS cmd(&closed, "SELECT 1", 0);
+    EXPECT_THROW(cmd.Execute(), SQLErrorExceptionMBS);
+    SQLCommandMBS none(nullptr, "SELECT 1", 0);
+    EXPECT_THROW(none.Execute(), SQLErrorExceptionMBS);
+}
+
+TEST(SQLCommand, TrailingSemicolonAndCommentAreFine)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("t.db");
+    Writer(db).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1);");
+    SQLConnectionMBS conn;
+    conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+    SQLCommandMBS cmd(&conn, "SELECT x FROM t; -- done\n", 0);
+    ASSERT_NO_THROW(cmd.Execute());
+    ASSERT_TRUE(cmd.FetchNext());
+    EXPECT_EQ(cmd.Field(0).asInt64(), 1);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A test double for the dialog layer: answers file dialogs from a queue (a
+// path, or cancel) and records every request and message, so tests run
+// without any window. Install it for one test with ScopedDialogs:
+//
+//     ScopedDialogs dialogs;
+//     dialogs->answerFile(dir.filePath("out.json"));
+//     CodeCutting::CreateJSONFile("orders");
+//     ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+//     EXPECT_EQ(dialogs->fileRequests[0].suggestedFileName, "JSON_orders");
+
+#include "Dialogs.h"
+
+#include <QString>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ScriptedDialogs : public platform::DialogAnswerer {
+public:
+    // Queues the answer of the next file dialog.
+    void answerFile(const QString& path) { mAnswers.push_back(path); }
+    void answerCancel() { mAnswers.push_back(std::nullopt); }
+
+    std::optional<QString> fileDialog(const platform::FileDialogRequest& request) override
+    {
+        fileRequests.push_back(request);
+        if (mAnswers.empty()) {
+            ADD_FAILURE() << "file dialog \"" << request.title.toStdString() << "\" shown with no answer queued";
+            return std::nullopt;
+        }
+        const bool cancel = !mAnswers.front().has_value();
+        const QString path = cancel ? QString() : *mAnswers.front();
+        mAnswers.pop_front();
+        if (cancel)
+            return std::nullopt;
+        return path;
+    }
+
+    void message(const platform::MessageRequest& request) override
+    {
+        messageRequests.push_back(request);
+        messages.push_back(request.text);
+    }
+
+    size_t pendingAnswers() const { return mAnswers.size(); }
+
+    // Every request, in order (kind, title, prompt, suggested name, filter, extensions).
+    std::vector<platform::FileDialogRequest> fileRequests;
+    std::vector<platform::MessageRequest> messageRequests;
+    std::vector<QString> messages;  // the texts of messageRequests
+
+private:
+    std::deque<std::optional<QString>> mAnswers;
+};
+
+// Installs a fresh ScriptedDialogs for its lifetime and then puts back the
+// answerer that was in force before.
+class ScopedDialogs {
+public:
+    ScopedDialogs()
+        : mDialogs(std::make_shared<ScriptedDialogs>()), mPrevious(platform::setDialogAnswerer(mDialogs))
+    {
+    }
+    ~ScopedDialogs() { platform::setDialogAnswerer(mPrevious); }
+    ScopedDialogs(const ScopedDialogs&) = delete;
+    ScopedDialogs& operator=(const ScopedDialogs&) = delete;
+
+    ScriptedDialogs* operator->() const { return mDialogs.get(); }
+    ScriptedDialogs& operator*() const { return *mDialogs; }
+
+private:
+    std::shared_ptr<ScriptedDialogs> mDialogs;
+    std::shared_ptr<platform::DialogAnswerer> mPrevious;
+};
