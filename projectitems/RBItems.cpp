@@ -133,12 +133,15 @@ QString RBProperty::SourceCode()
     return Computed ? ComputedCode() : StandardCode();
 }
 
-QString RBProperty::StandardCode() const
+namespace {
+
+// The first rows of a property element, shared by the plain, backing and
+// computed forms: name, source declaration and item declaration.
+void propertyHead(QString& out, const QString& name, const QString& type, const QString& initialValue)
 {
-    const QString declaration = PropertyName + QLatin1StringView(" As ") + PropertyType;
-    QString out;
+    const QString declaration = name + QLatin1StringView(" As ") + type;
     line(out, QLatin1StringView("<Property>"));
-    line(out, QLatin1StringView("<ItemName>") + PropertyName + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<ItemName>") + name + QLatin1StringView("</ItemName>"));
     line(out, QLatin1StringView("<Compatibility></Compatibility>"));
     line(out, QLatin1StringView("<Visible>1</Visible>"));
     line(out, QLatin1StringView("<ItemSource>"));
@@ -147,16 +150,40 @@ QString RBProperty::StandardCode() const
     line(out, QLatin1StringView("<SourceLine></SourceLine>"));
     line(out, QLatin1StringView("</ItemSource>"));
     line(out, kTextEncodingLine);
-    if (!InitialValue.isEmpty())
-        line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView(" = ") + InitialValue
+    if (!initialValue.isEmpty())
+        line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView(" = ") + initialValue
                       + QLatin1StringView("</ItemDeclaration>"));
     else
         line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView("</ItemDeclaration>"));
+}
+
+// One accessor block (Set or Get): the stored body, or the default line when
+// the body is empty.
+void accessor(QString& out, QLatin1StringView tag, QLatin1StringView keyword, const QString& body,
+              const QString& defaultLine)
+{
+    line(out, QLatin1StringView("<") + tag + QLatin1StringView(">"));
+    line(out, kTextEncodingLine);
+    line(out, QLatin1StringView("<SourceLine>") + keyword + QLatin1StringView("</SourceLine>"));
+    if (!body.isEmpty())
+        sourceLines(out, body);
+    else
+        line(out, QLatin1StringView("<SourceLine>") + defaultLine + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("<SourceLine>End ") + keyword + QLatin1StringView("</SourceLine>"));
+    line(out, QLatin1StringView("</") + tag + QLatin1StringView(">"));
+}
+
+}  // namespace
+
+QString RBProperty::StandardCode() const
+{
+    QString out;
+    propertyHead(out, PropertyName, PropertyType, InitialValue);
     switch (PropertyStyle) {
     case 0: line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>")); break;
     case 1: line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>")); break;
     case 2: line(out, QLatin1StringView("<ItemFlags>1</ItemFlags>")); break;
-    default: break;
+    default: break;  // no item-flags line
     }
     line(out, QLatin1StringView("<Shared>0</Shared>"));
     line(out, QLatin1StringView("</Property>"));
@@ -165,73 +192,27 @@ QString RBProperty::StandardCode() const
 
 QString RBProperty::ComputedCode()
 {
-    // The emptiness test is made on the stored text, before escaping.
-    const bool defaultSet = SetAccessor.isEmpty();
-    const bool defaultGet = GetAccessor.isEmpty();
-    if (!defaultSet)
-        SetAccessor = escapeSource(SetAccessor);
-    if (!defaultGet)
-        GetAccessor = escapeSource(GetAccessor);
-
+    // The emptiness test is made on the stored text; an empty body is never
+    // escaped, so it stays empty and gets the default line.
+    SetAccessor = escapeSource(SetAccessor);
+    GetAccessor = escapeSource(GetAccessor);
     const QString backing = QLatin1Char('m') + PropertyName;
-    const QString backingDeclaration = backing + QLatin1StringView(" As ") + PropertyType;
-    const QString declaration = PropertyName + QLatin1StringView(" As ") + PropertyType;
 
     QString out;
     out.reserve(SetAccessor.size() + GetAccessor.size() + 1536);
-    // The backing property.
-    line(out, QLatin1StringView("<Property>"));
-    line(out, QLatin1StringView("<ItemName>") + backing + QLatin1StringView("</ItemName>"));
-    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
-    line(out, QLatin1StringView("<Visible>1</Visible>"));
-    line(out, QLatin1StringView("<ItemSource>"));
-    line(out, kTextEncodingLine);
-    line(out, QLatin1StringView("<SourceLine>") + backingDeclaration + QLatin1StringView("</SourceLine>"));
-    line(out, QLatin1StringView("<SourceLine></SourceLine>"));
-    line(out, QLatin1StringView("</ItemSource>"));
-    line(out, kTextEncodingLine);
-    if (!InitialValue.isEmpty())
-        line(out, QLatin1StringView("<ItemDeclaration>") + backingDeclaration + QLatin1StringView(" = ")
-                      + InitialValue + QLatin1StringView("</ItemDeclaration>"));
-    else
-        line(out, QLatin1StringView("<ItemDeclaration>") + backingDeclaration
-                      + QLatin1StringView("</ItemDeclaration>"));
+    // The backing property carries the initial value; the computed one never does.
+    propertyHead(out, backing, PropertyType, InitialValue);
     line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>"));
     line(out, QLatin1StringView("<Shared>0</Shared>"));
     line(out, QLatin1StringView("</Property>"));
 
-    // The computed property with its accessors.
-    line(out, QLatin1StringView("<Property>"));
-    line(out, QLatin1StringView("<ItemName>") + PropertyName + QLatin1StringView("</ItemName>"));
-    line(out, QLatin1StringView("<Compatibility></Compatibility>"));
-    line(out, QLatin1StringView("<Visible>1</Visible>"));
-    line(out, QLatin1StringView("<ItemSource>"));
-    line(out, kTextEncodingLine);
-    line(out, QLatin1StringView("<SourceLine>") + declaration + QLatin1StringView("</SourceLine>"));
-    line(out, QLatin1StringView("<SourceLine></SourceLine>"));
-    line(out, QLatin1StringView("</ItemSource>"));
-    line(out, kTextEncodingLine);
-    line(out, QLatin1StringView("<ItemDeclaration>") + declaration + QLatin1StringView("</ItemDeclaration>"));
+    propertyHead(out, PropertyName, PropertyType, QString());
     line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>"));
     line(out, QLatin1StringView("<Shared>0</Shared>"));
-    line(out, QLatin1StringView("<SetAccessor>"));
-    line(out, kTextEncodingLine);
-    line(out, QLatin1StringView("<SourceLine>Set</SourceLine>"));
-    if (!defaultSet)
-        sourceLines(out, SetAccessor);
-    else
-        line(out, QLatin1StringView("<SourceLine>") + backing + QLatin1StringView(" = value</SourceLine>"));
-    line(out, QLatin1StringView("<SourceLine>End Set</SourceLine>"));
-    line(out, QLatin1StringView("</SetAccessor>"));
-    line(out, QLatin1StringView("<GetAccessor>"));
-    line(out, kTextEncodingLine);
-    line(out, QLatin1StringView("<SourceLine>Get</SourceLine>"));
-    if (!defaultGet)
-        sourceLines(out, GetAccessor);
-    else
-        line(out, QLatin1StringView("<SourceLine>return ") + backing + QLatin1StringView("</SourceLine>"));
-    line(out, QLatin1StringView("<SourceLine>End Get</SourceLine>"));
-    line(out, QLatin1StringView("</GetAccessor>"));
+    accessor(out, QLatin1StringView("SetAccessor"), QLatin1StringView("Set"), SetAccessor,
+             backing + QLatin1StringView(" = value"));
+    accessor(out, QLatin1StringView("GetAccessor"), QLatin1StringView("Get"), GetAccessor,
+             QLatin1StringView("return ") + backing);
     line(out, QLatin1StringView("</Property>"));
     return out;
 }
