@@ -1,0 +1,107 @@
+#pragma once
+// BlackListbox: the dark theme's list. A single column of texts on black rows
+// (text in TextColor, white by default), the selected row light yellow with
+// blue text, and a themed vertical scroller (NSScrollerCanvas) along the right
+// edge in place of the list's own scroll bars.
+//
+// It is a container of two controls: the scroller "iScroll" (created first)
+// and the inner list "iLB". The scroller's Value is a pixel offset into the
+// rows and picks the list's first visible row; the wheel over the list moves
+// the scroller; AddRow and RefreshScroll (which the owner calls after resizing
+// the list) set the scroller's range to (rows + 1) x row height - list height.
+//
+// Change is raised, with the list as sender, each time the inner list reports
+// a change of its selection.
+
+#include <QColor>
+#include <QListWidget>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class NSScrollerCanvas;
+class QWheelEvent;
+
+class BlackListbox : public QWidget {
+    Q_OBJECT
+public:
+    explicit BlackListbox(QWidget* parent = nullptr);
+
+    // The selected row, -1 when none. Setting a row outside 0..ListCount-1
+    // clears the selection.
+    int ListIndex() const;
+    void setListIndex(int row);
+    int ListCount() const;
+
+    bool Border() const;
+    void setBorder(bool border);
+
+    // "System" and 0 until assigned (the rows are drawn in "Gill Sans" 14 until
+    // then). Assigning either passes it on to the inner list and sets the row
+    // height to the measured text height x 1.25; the scroll range follows at the
+    // next AddRow or RefreshScroll.
+    QString TextFont() const { return mTextFont; }
+    void setTextFont(const QString& font);
+    int TextSize() const { return mTextSize; }
+    void setTextSize(int size);
+
+    // Colour of unselected row texts; shown from the next repaint on. The QRgb
+    // form takes 24-bit values such as 0xFFFFFF.
+    QColor TextColor() const { return mTextColor; }
+    void setTextColor(const QColor& color) { mTextColor = color; }
+    void setTextColor(QRgb rgb24) { setTextColor(QColor::fromRgb(rgb24 & 0xFFFFFF)); }
+
+    void DeleteAllRows();
+    void AddRow();
+    void AddRow(const QString& text);
+    // Cells, row and cell tags. Row and column count from 0; the list has the
+    // one column 0. A row or column outside the list throws std::out_of_range.
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QVariant RowTag(int row) const;
+    void setRowTag(int row, const QVariant& value);
+    QVariant CellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant& value);
+    // Sets the scroller's range again; call it after the list's height changed.
+    void RefreshScroll();
+
+    // The inner controls (for the container's own use and for tests).
+    NSScrollerCanvas* iScroll() const;
+    QListWidget* iLB() const;
+
+    // Height of one row as the inner list lays them out.
+    int RowHeight() const;
+    // Index of the first visible row of the inner list.
+    int ScrollPosition() const;
+
+    // Row height for a measured text height: text height x 1.25.
+    static int rowHeightForTextHeight(int textHeight);
+
+signals:
+    void Change(BlackListbox* sender);
+
+public:
+    // Handlers of the inner controls' events.
+    void iScroll_ValueChanged(NSScrollerCanvas* sender, double value);
+    bool iLB_MouseWheel(QListWidget* sender, int x, int y, int deltaX, int deltaY);
+    void iLB_Change(QListWidget* sender);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _CreateControls0();
+    void applyRowHeight();
+    void setScrollRange();
+    void layoutInner();
+    void checkCell(const char* operation, int row, int column) const;
+
+    QString mTextFont = QStringLiteral("System");
+    int mTextSize = 0;
+    QColor mTextColor;
+    int mDefaultRowHeight = -1;  // -1: the list font's own row height
+    mutable int mDesignRowHeight = -1;
+    // What the inner list was given last; its design font until then.
+    QString mListFontName = QStringLiteral("Gill Sans");
+    double mListFontSize = 14.0;
+};

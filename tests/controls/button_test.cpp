@@ -1,0 +1,172 @@
+// The capsule button: its fill in every state, its outline and caption, and
+// when Action is raised.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "BlackButton.h"
+#include "Theme.h"
+#include "support/ControlsTestSupport.h"
+
+using namespace controls_test;
+
+namespace {
+
+struct Shown {
+    std::unique_ptr<QWidget> host;
+    BlackButton* button = nullptr;
+};
+
+Shown shownButton(int width = 142, int height = 22, const QString& caption = QStringLiteral("Create Code"))
+{
+    Shown s;
+    s.host = shownHost(width + 40, height + 40);
+    s.button = new BlackButton(s.host.get());
+    s.button->setGeometry(20, 20, width, height);
+    s.button->setCaption(caption);
+    showAndSettle(s.host.get());
+    return s;
+}
+
+// The fill where the caption is not: inside the left end of the capsule.
+QRgb fillOf(BlackButton* button)
+{
+    const QImage image = rendered(button);
+    return rgbAt(image, button->height() / 2 + 2, button->height() / 2);
+}
+
+// Horizontal extent of the caption's bright pixels.
+std::pair<int, int> captionSpan(const QImage& image)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 3; y < image.height() - 3; ++y) {
+            if (qGray(image.pixel(x, y)) > 200 && alphaAt(image, x, y) == 255) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+}  // namespace
+
+TEST(ButtonStates, FillAndActionForEachRoadOfTheMouse)
+{
+    enum Step { Enter, Leave, Press, Release, DragOut, ReleaseOutside, RightPress, RightRelease };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QRgb fill;
+        int actions;
+    } const cases[] = {
+        {"idle", {}, theme::kButtonIdleFill, 0},
+        {"hovered", {Enter}, theme::kButtonHoverFill, 0},
+        {"hovered and pressed", {Enter, Press}, theme::kButtonPressedFill, 0},
+        {"pressed without hover", {Press}, theme::kButtonPressedFill, 0},
+        {"released over it", {Enter, Press, Release}, theme::kButtonHoverFill, 1},
+        {"left after hover", {Enter, Leave}, theme::kButtonIdleFill, 0},
+        {"left while pressed shows idle", {Enter, Press, Leave}, theme::kButtonIdleFill, 0},
+        {"left while pressed, released outside", {Enter, Press, Leave, ReleaseOutside}, theme::kButtonIdleFill, 1},
+        {"dragged out and released outside", {Enter, Press, DragOut, ReleaseOutside}, theme::kButtonHoverFill, 1},
+        {"two clicks", {Enter, Press, Release, Press, Release}, theme::kButtonHoverFill, 2},
+        {"right button does nothing", {Enter, RightPress, RightRelease}, theme::kButtonHoverFill, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s = shownButton();
+        BlackButton* b = s.button;
+        QSignalSpy actions(b, &BlackButton::Action);
+        const QPoint inside(b->width() / 2, b->height() / 2);
+        const QPoint outside(b->width() + 15, b->height() + 10);
+        for (Step step : c.steps) {
+            switch (step) {
+            case Enter: enter(b); break;
+            case Leave: leave(b); break;
+            case Press: QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, inside); break;
+            case Release: QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, inside); break;
+            case DragOut: QTest::mouseMove(b, outside); break;
+            case ReleaseOutside: QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, outside); break;
+            case RightPress: QTest::mousePress(b, Qt::RightButton, Qt::NoModifier, inside); break;
+            case RightRelease: QTest::mouseRelease(b, Qt::RightButton, Qt::NoModifier, inside); break;
+            }
+        }
+        EXPECT_EQ(fillOf(b), c.fill);
+        ASSERT_EQ(actions.count(), c.actions);
+        for (const auto& args : actions) EXPECT_EQ(args.at(0).value<BlackButton*>(), b);
+    }
+}
+
+TEST(ButtonStates, PressedFlagIsClearedBeforeTheHandlerRuns)
+{
+    Shown s = shownButton();
+    bool downInHandler = true;
+    QObject::connect(s.button, &BlackButton::Action, [&](BlackButton* b) { downInHandler = b->isMouseDown(); });
+    QTest::mouseClick(s.button, Qt::LeftButton);
+    EXPECT_FALSE(downInHandler);
+}
+
+TEST(ButtonStates, DisabledButtonRaisesNothing)
+{
+    Shown s = shownButton();
+    QSignalSpy actions(s.button, &BlackButton::Action);
+    s.button->setEnabled(false);
+    QTest::mouseClick(s.button, Qt::LeftButton);
+    EXPECT_EQ(actions.count(), 0);
+    s.button->setEnabled(true);
+    QTest::mouseClick(s.button, Qt::LeftButton);
+    EXPECT_EQ(actions.count(), 1);
+}
+
+TEST(ButtonPaint, CapsuleOutlineAndCentredCaption)
+{
+    Shown s = shownButton(142, 22, QStringLiteral("Button"));
+    EXPECT_EQ(s.button->Caption(), QStringLiteral("Button"));
+    const QImage image = rendered(s.button);
+    // Outline along the straight edges, in every state.
+    EXPECT_EQ(rgbAt(image, 40, 0), theme::kButtonOutline);
+    EXPECT_EQ(rgbAt(image, 40, 21), theme::kButtonOutline);
+    EXPECT_EQ(rgbAt(image, 120, 0), theme::kButtonOutline);
+    // Half-circle ends of diameter 22: the outermost point of each end is on
+    // the (smoothed) outline, the corners of the box are outside the capsule.
+    EXPECT_NEAR(qGray(image.pixel(0, 11)), 0x66, 16);
+    EXPECT_NEAR(qGray(image.pixel(141, 11)), 0x66, 16);
+    // Outside the capsule the window below shows through.
+    const QImage inHost = s.host->grab(s.button->geometry()).toImage();
+    EXPECT_EQ(rgbAt(inHost, 0, 0), 0x202020u);
+    EXPECT_EQ(rgbAt(inHost, 141, 21), 0x202020u);
+    EXPECT_EQ(rgbAt(image, 11, 11), theme::kButtonIdleFill);
+    EXPECT_EQ(rgbAt(image, 130, 11), theme::kButtonIdleFill);
+    // Caption: white, centred on 71.
+    const auto [first, last] = captionSpan(image);
+    ASSERT_GE(first, 0);
+    const double advance = QFontMetricsF(s.button->font(), s.button).horizontalAdvance(QStringLiteral("Button"));
+    const int x = theme::toPixel((142 - advance) / 2.0);
+    EXPECT_NEAR(first, x, 2);
+    EXPECT_NEAR((first + last) / 2.0, 71, 2);
+}
+
+TEST(ButtonPaint, CaptionWiderThanTheButtonStartsLeftOfIt)
+{
+    const QString caption = QStringLiteral("A caption far too long for so small a button");
+    Shown s = shownButton(60, 22, caption);
+    const QImage image = rendered(s.button);
+    const auto [first, last] = captionSpan(image);
+    // Drawn from a negative x: its first visible pixels are at the left edge.
+    EXPECT_LE(first, 2);
+    EXPECT_LT(last, 60);
+}
+
+TEST(ButtonPaint, NewCaptionShowsAtTheNextRepaint)
+{
+    Shown s = shownButton(142, 22, QString());
+    EXPECT_EQ(captionSpan(rendered(s.button)).first, -1);  // an empty caption draws nothing
+    s.button->setCaption(QStringLiteral("Select Database"));
+    enter(s.button);
+    EXPECT_GE(captionSpan(rendered(s.button)).first, 0);
+}

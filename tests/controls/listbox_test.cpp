@@ -1,0 +1,326 @@
+// The dark list: its scroll range, the row heights it measures, scrolling by
+// the scroller and the wheel, its colours, and the Change event.
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdexcept>
+
+#include "BlackListbox.h"
+#include "NSScrollerCanvas.h"
+#include "Theme.h"
+#include "support/ControlsTestSupport.h"
+
+using namespace controls_test;
+
+namespace {
+
+struct Shown {
+    std::unique_ptr<QWidget> host;
+    BlackListbox* list = nullptr;
+};
+
+// A dark list in a shown window, set up the way the database browser does it.
+Shown shownList(int width, int height, int textSize = 0)
+{
+    Shown s;
+    s.host = shownHost(width + 20, height + 20);
+    s.list = new BlackListbox(s.host.get());
+    s.list->setGeometry(0, 0, width, height);
+    s.list->setListIndex(0);
+    s.list->setBorder(false);
+    s.list->setTextFont(QString());
+    s.list->setTextSize(textSize);
+    s.list->setTextColor(theme::rgb(0xFFFFFF));
+    showAndSettle(s.host.get());
+    return s;
+}
+
+// The text size the tests set on the list: its rows are 25 pixels high with
+// DejaVu Sans (text height 20); the checks use the measured height.
+constexpr int kTextSize = 13;
+
+void addRows(BlackListbox* list, int count)
+{
+    for (int i = 0; i < count; ++i) list->AddRow(QStringLiteral("table_%1").arg(i));
+}
+
+int firstVisibleRow(BlackListbox* list)
+{
+    return list->iLB()->indexAt(QPoint(5, 1)).row();
+}
+
+}  // namespace
+
+TEST(ListRowHeight, MeasuredFromTheAssignedFontAndSize)
+{
+    BlackListbox list;
+    // Defaults: reported as "System" and 0 while the rows use "Gill Sans" 14.
+    EXPECT_EQ(list.TextFont(), QStringLiteral("System"));
+    EXPECT_EQ(list.TextSize(), 0);
+    EXPECT_EQ(list.iLB()->font().pointSizeF(), 14.0);
+    EXPECT_EQ(list.iLB()->font().families(), theme::themeFont("Gill Sans", 14).families());
+
+    list.setTextFont(QStringLiteral("Lucida Grande"));
+    // Only the font reaches the list: the size stays 14; the height is measured
+    // with the size assigned so far (0, the standard size).
+    EXPECT_EQ(list.iLB()->font().pointSizeF(), 14.0);
+    const int standard = QFontMetrics(theme::themeFont("Lucida Grande", 0)).lineSpacing();
+    EXPECT_EQ(list.RowHeight(), BlackListbox::rowHeightForTextHeight(standard));
+
+    list.setTextSize(18);
+    EXPECT_EQ(list.iLB()->font().pointSizeF(), 18.0);
+    const int large = QFontMetrics(theme::themeFont("Lucida Grande", 18)).lineSpacing();
+    EXPECT_EQ(list.RowHeight(), BlackListbox::rowHeightForTextHeight(large));
+    EXPECT_EQ(list.TextFont(), QStringLiteral("Lucida Grande"));
+    EXPECT_EQ(list.TextSize(), 18);
+}
+
+TEST(ListRowHeight, RowsAreLaidOutAtThatHeight)
+{
+    Shown s = shownList(200, 300, kTextSize);
+    addRows(s.list, 5);
+    QApplication::processEvents();
+    const int h = s.list->RowHeight();
+    EXPECT_EQ(s.list->iLB()->visualItemRect(s.list->iLB()->item(1)).top(), h);
+    EXPECT_EQ(s.list->iLB()->visualItemRect(s.list->iLB()->item(3)).top(), 3 * h);
+}
+
+// The list's numbers in one table: the row height measured from the text
+// height (x 1.25, fraction dropped) and the scroll range (rows + 1) x row
+// height - list height, as the scroller is given it (it keeps its MaxValue at
+// MinValue, 0, or above).
+TEST(ListNumbers, RowHeightsAndScrollRange)
+{
+    // The rule itself, for a few text heights.
+    const std::pair<int, int> heights[] = {{16, 20}, {12, 15}, {13, 16}, {17, 21}, {19, 23}, {0, 0}};
+    for (auto [text, row] : heights) EXPECT_EQ(BlackListbox::rowHeightForTextHeight(text), row) << text;
+
+    struct Case {
+        const char* name;
+        int textSize;
+        int listHeight;
+        int rows;       // a number of rows, or -1, 0, +1 around "all fit" below
+        bool aroundFit;
+    } const cases[] = {
+        {"no rows", kTextSize, 300, 0, false},
+        {"one row", kTextSize, 300, 1, false},
+        {"one row fewer than fit: negative, held at 0", kTextSize, 300, -1, true},
+        {"as many as fit, one row shy of the end: 0", kTextSize, 300, 0, true},
+        {"the rows fill the list exactly: one row of travel", kTextSize, 300, +1, true},
+        {"thirty rows", kTextSize, 300, 30, false},
+        {"shorter list", kTextSize, 268, 20, false},
+        {"a thousand rows", kTextSize, 268, 1000, false},
+        {"standard size", 0, 300, 40, false},
+        {"small text", 8, 300, 40, false},
+        {"large text", 24, 300, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s = shownList(150, c.listHeight, c.textSize);
+        const int textHeight = QFontMetrics(theme::themeFont(QString(), c.textSize)).lineSpacing();
+        const int h = s.list->RowHeight();
+        EXPECT_EQ(h, theme::toPixel(textHeight * 1.25));
+        ASSERT_GT(h, 0);
+        const int n = c.aroundFit ? c.listHeight / h - 1 + c.rows : c.rows;
+        addRows(s.list, n);
+        const int assigned = (n + 1) * h - c.listHeight;
+        if (n > 0) {
+            EXPECT_EQ(s.list->iScroll()->MaxValue(), std::max(0, assigned));
+        }
+        s.list->RefreshScroll();
+        EXPECT_EQ(s.list->iScroll()->MaxValue(), std::max(0, assigned));
+        EXPECT_EQ(s.list->iScroll()->MinValue(), 0);
+        EXPECT_TRUE(s.list->iScroll()->isVisible());
+        EXPECT_EQ(s.list->ListCount(), n);
+    }
+}
+
+TEST(ListScrollRange, DeleteHidesRefreshShowsFontChangesWait)
+{
+    Shown s = shownList(150, 300, kTextSize);
+    const int h = s.list->RowHeight();
+    addRows(s.list, 30);
+    EXPECT_EQ(s.list->iScroll()->MaxValue(), 31 * h - 300);
+
+    // A new size leaves the range alone until the next RefreshScroll.
+    s.list->setTextSize(kTextSize + 10);
+    EXPECT_NE(s.list->RowHeight(), h);
+    EXPECT_EQ(s.list->iScroll()->MaxValue(), 31 * h - 300);
+    s.list->RefreshScroll();
+    EXPECT_EQ(s.list->iScroll()->MaxValue(), 31 * s.list->RowHeight() - 300);
+
+    s.list->DeleteAllRows();
+    EXPECT_EQ(s.list->ListCount(), 0);
+    EXPECT_FALSE(s.list->iScroll()->isVisible());
+    s.list->RefreshScroll();
+    EXPECT_TRUE(s.list->iScroll()->isVisible());
+    EXPECT_EQ(s.list->iScroll()->MaxValue(), 0);  // row height - 300, held at 0
+}
+
+TEST(ListScrollRange, ResizedBeforeShownUsesTheNewHeight)
+{
+    BlackListbox list;
+    list.setTextSize(kTextSize);
+    list.resize(150, 200);
+    addRows(&list, 30);
+    EXPECT_EQ(list.iScroll()->MaxValue(), 31 * list.RowHeight() - 200);
+}
+
+TEST(ListLayout, ListAndScrollerShareOneColumn)
+{
+    struct Case {
+        int width, height;
+        QRect list, scroller;
+    } const cases[] = {
+        {150, 268, QRect(0, 0, 137, 268), QRect(136, 0, 14, 268)},
+        {300, 300, QRect(0, 0, 287, 300), QRect(286, 0, 14, 300)},
+        {560, 330, QRect(0, 0, 547, 330), QRect(546, 0, 14, 330)},
+    };
+    for (const Case& c : cases) {
+        Shown s = shownList(300, 300);
+        s.list->resize(c.width, c.height);
+        EXPECT_EQ(s.list->iLB()->geometry(), c.list);
+        EXPECT_EQ(s.list->iScroll()->geometry(), c.scroller);
+    }
+}
+
+TEST(ListScrolling, ScrollerValueIsAPixelOffset)
+{
+    Shown s = shownList(150, 300, kTextSize);
+    addRows(s.list, 30);
+    const int h = s.list->RowHeight();
+    // Value / row height, fraction dropped, is the first visible row.
+    const double values[] = {2.0 * h, 0, 3.0 * h - 1, 3.0 * h, 10.0 * h + 0.5, 12.5 * h};
+    for (double value : values) {
+        s.list->iScroll()->setValue(value);
+        QApplication::processEvents();
+        const int expected = int(value / h);
+        EXPECT_EQ(s.list->ScrollPosition(), expected) << value;
+        EXPECT_EQ(firstVisibleRow(s.list), expected) << value;
+    }
+}
+
+TEST(ListScrolling, WheelMovesTheScrollerNotTheList)
+{
+    Shown s = shownList(150, 300, kTextSize);
+    addRows(s.list, 30);
+    const int h = s.list->RowHeight();
+    QSignalSpy values(s.list->iScroll(), &NSScrollerCanvas::ValueChanged);
+    QWidget* viewport = s.list->iLB()->viewport();
+
+    wheel(viewport, QPoint(20, 20), 0, 3 * h);
+    EXPECT_NEAR(s.list->iScroll()->Value(), 3 * h, 1e-3);
+    EXPECT_EQ(s.list->ScrollPosition(), 3);
+    wheel(viewport, QPoint(20, 20), 0, -h);
+    EXPECT_NEAR(s.list->iScroll()->Value(), 2 * h, 1e-3);
+    EXPECT_EQ(s.list->ScrollPosition(), 2);
+    // A sideways turn still assigns Value; nothing moves sideways.
+    const int before = values.count();
+    wheel(viewport, QPoint(20, 20), 30, 0);
+    EXPECT_EQ(values.count(), before + 1);
+    EXPECT_EQ(s.list->ScrollPosition(), 2);
+    EXPECT_EQ(s.list->iLB()->horizontalScrollBar()->value(), 0);
+    // A turn over the scroller moves it as well.
+    wheel(s.list->iScroll(), QPoint(5, 20), 0, h);
+    EXPECT_EQ(s.list->ScrollPosition(), 3);
+}
+
+TEST(ListScrolling, WheelWhileAllRowsFitStaysAtTheFirstRow)
+{
+    Shown s = shownList(150, 300);
+    addRows(s.list, 3);
+    QWidget* viewport = s.list->iLB()->viewport();
+    wheel(viewport, QPoint(20, 20), 0, 120);
+    wheel(viewport, QPoint(20, 20), 0, 120);
+    EXPECT_EQ(s.list->iScroll()->Value(), 0.0);
+    EXPECT_EQ(s.list->ScrollPosition(), 0);
+    EXPECT_EQ(firstVisibleRow(s.list), 0);
+}
+
+TEST(ListPaint, SelectedRowYellowWithBlueText)
+{
+    Shown s = shownList(200, 150, kTextSize);
+    s.list->AddRow(QStringLiteral("WWWWWWWW"));
+    s.list->AddRow(QStringLiteral("WWWWWWWW"));
+    s.list->AddRow(QStringLiteral("WWWWWWWW"));
+    s.list->setListIndex(1);
+    s.list->setTextColor(theme::rgb(0x00FF00));  // shown on unselected rows only
+    const int h = s.list->RowHeight();
+    const QImage image = rendered(s.list);
+
+    auto countIn = [&](int row, QRgb colour) {
+        int n = 0;
+        for (int y = row * h; y < (row + 1) * h; ++y)
+            for (int x = 0; x < 150; ++x) n += rgbAt(image, x, y) == colour;
+        return n;
+    };
+    // Row 1: yellow background, blue text, nothing of the text colour.
+    EXPECT_EQ(rgbAt(image, 1, h + 1), theme::kSelectedRowBackground);
+    EXPECT_EQ(rgbAt(image, 180, h + h / 2), theme::kSelectedRowBackground);
+    EXPECT_GT(countIn(1, theme::kSelectedRowText), 20);
+    EXPECT_EQ(countIn(1, 0x00FF00), 0);
+    // Rows 0 and 2: black background, text in TextColor.
+    EXPECT_EQ(rgbAt(image, 1, 1), theme::kRowBackground);
+    EXPECT_GT(countIn(0, 0x00FF00), 20);
+    EXPECT_GT(countIn(2, 0x00FF00), 20);
+    EXPECT_EQ(countIn(0, theme::kSelectedRowText), 0);
+    // Below the last row the list stays black.
+    EXPECT_EQ(rgbAt(image, 50, 3 * h + 10), theme::kRowBackground);
+}
+
+TEST(ListSelection, ChangeForEachSelectionChangeWithTheListAsSender)
+{
+    Shown s = shownList(200, 200, kTextSize);
+    addRows(s.list, 5);
+    s.list->setListIndex(-1);
+    QSignalSpy changes(s.list, &BlackListbox::Change);
+    const int h = s.list->RowHeight();
+    QWidget* viewport = s.list->iLB()->viewport();
+
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(30, 2 * h + h / 2));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).value<BlackListbox*>(), s.list);
+    EXPECT_EQ(s.list->ListIndex(), 2);
+    EXPECT_EQ(s.list->Cell(s.list->ListIndex(), 0), QStringLiteral("table_2"));
+
+    s.list->setListIndex(4);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(s.list->ListIndex(), 4);
+
+    s.list->setListIndex(-1);
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(s.list->ListIndex(), -1);
+    s.list->setListIndex(99);  // no such row: nothing selected
+    EXPECT_EQ(s.list->ListIndex(), -1);
+}
+
+TEST(ListCells, CellsTagsAndBadIndexes)
+{
+    BlackListbox list;
+    list.AddRow(QStringLiteral("alpha"));
+    list.AddRow();
+    EXPECT_EQ(list.ListCount(), 2);
+    EXPECT_EQ(list.Cell(0, 0), QStringLiteral("alpha"));
+    EXPECT_EQ(list.Cell(1, 0), QString());
+    list.setCell(1, 0, QStringLiteral("beta"));
+    EXPECT_EQ(list.Cell(1, 0), QStringLiteral("beta"));
+    list.setRowTag(0, 42);
+    list.setCellTag(1, 0, QStringLiteral("tag"));
+    EXPECT_EQ(list.RowTag(0).toInt(), 42);
+    EXPECT_EQ(list.CellTag(1, 0).toString(), QStringLiteral("tag"));
+    EXPECT_THROW(list.Cell(2, 0), std::out_of_range);
+    EXPECT_THROW(list.Cell(-1, 0), std::out_of_range);
+    EXPECT_THROW(list.Cell(0, 1), std::out_of_range);
+    EXPECT_THROW(list.setCell(5, 0, QString()), std::out_of_range);
+    try {
+        list.Cell(7, 0);
+    } catch (const std::out_of_range& e) {
+        EXPECT_NE(std::string(e.what()).find("row 7"), std::string::npos) << e.what();
+    }
+}
