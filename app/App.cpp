@@ -1,0 +1,92 @@
+#include "App.h"
+
+#include "Dialogs.h"
+#include "SQLConnectionMBS.h"
+#include "Version.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+SQLiteEngineSelector& engineSelector()
+{
+    static SQLiteEngineSelector selector = &InternalSQLiteLibraryMBS::Use;
+    return selector;
+}
+
+}  // namespace
+
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+App::~App()
+{
+    // Releasing the pending update is what starts its installation.
+    UpdateInitiater.reset();
+}
+
+void App::Event_Open()
+{
+    if (!engineSelector()())
+        platform::MsgBox(QStringLiteral("Failed Internal Call"));
+}
+
+int App::MajorVersion() const { return VARNOLT_VERSION_MAJOR; }
+int App::MinorVersion() const { return VARNOLT_VERSION_MINOR; }
+int App::BugVersion() const { return VARNOLT_VERSION_BUG; }
+int App::StageCode() const { return VARNOLT_STAGE_CODE; }
+int App::NonReleaseVersion() const { return VARNOLT_NON_RELEASE_VERSION; }
+
+FolderItem App::ExecutableFile() const
+{
+    return FolderItem(QCoreApplication::applicationFilePath());
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+        return false;
+    }
+}
+
+void App::ReportUnhandledException(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text.clear();
+    }
+    if (text.isEmpty())
+        text = QStringLiteral("An unexpected error occurred.");
+    try {
+        platform::MsgBox(text);
+    } catch (...) {
+        // Nothing is left to report it with; the program goes on.
+    }
+}
+
+class App* App()
+{
+    return qobject_cast<class App*>(QCoreApplication::instance());
+}
+
+void Quit(int code)
+{
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(code);
+}
+
+SQLiteEngineSelector SetSQLiteEngineSelector(SQLiteEngineSelector selector)
+{
+    SQLiteEngineSelector previous = engineSelector();
+    engineSelector() = selector ? selector : &InternalSQLiteLibraryMBS::Use;
+    return previous;
+}

@@ -1,0 +1,313 @@
+#include "Main.h"
+
+#include "App.h"
+#include "BlackButton.h"
+#include "BlackWindowTitleBar.h"
+#include "CodeCutting.h"
+#include "Dialogs.h"
+#include "InfoBar.h"
+#include "MainMenuBar.h"
+#include "SQLConnectionMBS.h"
+#include "Theme.h"
+#include "TitleStripWindow.h"
+#include "ccDBHandling.h"
+#include "wndNewExt.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kDesignSize{600, 400};
+constexpr QRgb kLabelColor = 0xFFFF66;
+constexpr QRgb kInfoTextColor = 0xFFFF66;
+constexpr QRgb kInfoBackColor = 0x000000;
+
+// First panel of the info bar: the product and its maker.
+const QString kProductCaption = QStringLiteral("Varnolt by the Varnolt team");
+
+QPointer<class Main>& theWindow()
+{
+    static QPointer<class Main> window;
+    return window;
+}
+
+}  // namespace
+
+Main::Main()
+    : QMainWindow(nullptr)
+    , mLocks(kDesignSize)
+{
+    theWindow() = this;
+    Layout();
+    CreateControls();
+    // Designed visible: the window shows itself once it is built.
+    show();
+}
+
+Main::~Main()
+{
+    // The menu bar belongs to the whole run, not to this window.
+    if (QWidget* bar = menuWidget(); bar && bar == ::MainMenuBar())
+        bar->setParent(nullptr);
+}
+
+void Main::Layout()
+{
+    setObjectName(QStringLiteral("Main"));
+    setMenuBar(::MainMenuBar());
+
+    mFrame = new TitleStripWindow(this);
+    mFrame->setObjectName(QStringLiteral("MainFrame"));
+    setCentralWidget(mFrame);
+
+    setWindowTitle(QStringLiteral("Varnolt"));
+    mFrame->setWindowTitle(QStringLiteral("Varnolt"));
+    mFrame->setContentMinimumSize(510, 64);
+    mFrame->setContentMaximumSize(32000, 32000);
+    mFrame->setContentSize(kDesignSize.width(), kDesignSize.height());
+    mFrame->setFullScreenButton(false);
+    mFrame->setHasBackColor(true);
+    mFrame->setBackColor(Qt::black);
+
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    // The content area is laid out by the controls' locks.
+    content()->installEventFilter(this);
+
+    // The window gets its content's size plus the menu bar and the title strip.
+    resize(kDesignSize.width(),
+           kDesignSize.height() + TitleStripWindow::kTitleStripHeight + menuWidget()->sizeHint().height());
+
+    // Centred on the main screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void Main::CreateControls()
+{
+    _CreateControls0();
+}
+
+void Main::_CreateControls0()
+{
+    QWidget* area = content();
+
+    auto* label = new Label(area);
+    label->setObjectName(QStringLiteral("lblDB"));
+    mLocks.place(label, QRect(174, 14, 406, 20), LockLeft | LockTop | LockRight);
+    label->setText(QStringLiteral("Select .db file"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette labelPalette = label->palette();
+    labelPalette.setColor(QPalette::WindowText, theme::rgb(kLabelColor));
+    label->setPalette(labelPalette);
+    label->setFont(DesignFont(QStringLiteral("Lucida Grande"), 14, true));
+    label->setWordWrap(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setEnabled(true);
+    label->setVisible(true);
+    connect(label, &Label::MouseDown, this,
+            [this](Label* sender, int x, int y, bool* handled) { *handled = lblDB_MouseDown(sender, x, y); });
+    connect(label, &Label::MouseUp, this, &Main::lblDB_MouseUp);
+    connect(label, &Label::Open, this, &Main::lblDB_Open);
+
+    auto* pages = new PagePanel(2, area);
+    pages->setObjectName(QStringLiteral("ppMain"));
+    mLocks.place(pages, QRect(20, 46, 560, 330), LockLeft | LockTop | LockRight | LockBottom);
+    pages->setValue(0);
+    pages->setVisible(true);
+    pages->setEnabled(true);
+    connect(pages, &PagePanel::Change, this, &Main::ppMain_Change);
+
+    // The browser fills the panel's second page.
+    QWidget* browserPage = pages->page(1);
+    auto* browser = new ccDBHandling(browserPage);
+    browser->setObjectName(QStringLiteral("DBHandling"));
+    auto* pageLayout = new QVBoxLayout(browserPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(browser);
+    browser->setVisible(true);
+    browser->setEnabled(true);
+
+    auto* titleBar = new BlackWindowTitleBar(area);
+    titleBar->setObjectName(QStringLiteral("BlackWindowTitleBar1"));
+    titleBar->setGeometry(33, -134, 100, 100);
+    titleBar->setGradiated(false);
+    titleBar->setVisible(true);
+    titleBar->setEnabled(true);
+
+    auto* select = new BlackButton(area);
+    select->setObjectName(QStringLiteral("btnSelectDB"));
+    mLocks.place(select, QRect(20, 14, 142, 22), LockLeft | LockTop);
+    select->setCaption(QStringLiteral("Select Database"));
+    select->setVisible(true);
+    select->setEnabled(true);
+    connect(select, &BlackButton::Action, this, &Main::btnSelectDB_Action);
+
+    auto* bar = new InfoBar(area);
+    bar->setObjectName(QStringLiteral("IBar"));
+    bar->setGeometry(0, 385, 100, 15);  // it docks itself along the bottom when it opens
+    bar->setNumberPanels(2);
+    bar->setText(kProductCaption + QStringLiteral(",Version X.X.X"));
+    bar->setOrientation(QStringLiteral("l,r"));
+    bar->setTextColor(theme::rgb(kInfoTextColor));
+    bar->setBackgroundColor(theme::rgb(kInfoBackColor));
+    bar->setOutlineColor(theme::rgb(kInfoBackColor));
+    bar->setVisible(true);
+    bar->setEnabled(true);
+    connect(bar, &InfoBar::Open, this, &Main::IBar_Open);
+}
+
+QString Main::selectLabelText() const
+{
+    return QStringLiteral("Select .") + dbExt + QStringLiteral(" file.");
+}
+
+void Main::lblDB_Open(Label* sender)
+{
+    sender->setText(selectLabelText());
+}
+
+void Main::IBar_Open(InfoBar* sender)
+{
+    class App* app = ::App();
+    const QString version = QStringLiteral("Version %1.%2.%3.")
+                                .arg(app ? app->MajorVersion() : 0)
+                                .arg(app ? app->MinorVersion() : 0)
+                                .arg(app ? app->BugVersion() : 0);
+    sender->SetPanelText(2, version, 0);
+}
+
+void Main::Event_Open()
+{
+    ppMain()->setValue(0);
+}
+
+bool Main::lblDB_MouseDown(Label*, int, int)
+{
+    return true;
+}
+
+void Main::lblDB_MouseUp(Label*, int, int)
+{
+    dbExt = ::wndNewExt()->ShowMe(dbExt);
+    lblDB()->setText(selectLabelText());
+}
+
+void Main::ppMain_Change(PagePanel* sender)
+{
+    if (sender->Value() == 1)
+        DBHandling()->Setup();
+}
+
+void Main::btnSelectDB_Action(BlackButton*)
+{
+    lblDB()->setText(QStringLiteral("No Database Selected."));
+    Common::CurrentDB.reset();
+    ppMain()->setValue(0);
+
+    const FolderItemRef f = QMUtils::GetOpenTextDialog(dbExt, QStringLiteral("Select Database File"),
+                                                       QStringLiteral("Database File"), std::nullopt);
+    if (!f)
+        return;
+
+    Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
+    try {
+        Common::CurrentDB->Connect(f->NativePath(), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
+    } catch (const std::exception&) {
+        // A file that is no database, a corrupt one or one that cannot be
+        // opened: not connected, which is reported below.
+    }
+
+    if (Common::CurrentDB->isConnected()) {
+        lblDB()->setText(f->Name());
+        ppMain()->setValue(1);
+    } else {
+        platform::MsgBox(QStringLiteral("Unable to connect to the database."));
+        Common::CurrentDB.reset();
+    }
+}
+
+void Main::Event_Close()
+{
+    Quit(0);
+}
+
+void Main::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The controls have opened with their own show events; the window opens last.
+    if (!mOpened) {
+        mOpened = true;
+        Event_Open();
+    }
+}
+
+void Main::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    mClosed = true;
+    Event_Close();
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content() && event->type() == QEvent::Resize)
+        mLocks.apply(static_cast<QResizeEvent*>(event)->size());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QWidget* Main::content() const
+{
+    return mFrame->contentArea();
+}
+
+Label* Main::lblDB() const { return findChild<Label*>(QStringLiteral("lblDB")); }
+PagePanel* Main::ppMain() const { return findChild<PagePanel*>(QStringLiteral("ppMain")); }
+ccDBHandling* Main::DBHandling() const { return findChild<ccDBHandling*>(QStringLiteral("DBHandling")); }
+BlackWindowTitleBar* Main::BlackWindowTitleBar1() const
+{
+    return findChild<BlackWindowTitleBar*>(QStringLiteral("BlackWindowTitleBar1"));
+}
+BlackButton* Main::btnSelectDB() const { return findChild<BlackButton*>(QStringLiteral("btnSelectDB")); }
+InfoBar* Main::IBar() const { return findChild<InfoBar*>(QStringLiteral("IBar")); }
+
+QAction* Main::menuItem(const char* name) const
+{
+    auto* bar = qobject_cast<class MainMenuBar*>(menuWidget());
+    return bar ? bar->Item(QString::fromLatin1(name)) : nullptr;
+}
+
+QMenu* Main::EditMenu() const
+{
+    auto* bar = qobject_cast<class MainMenuBar*>(menuWidget());
+    return bar ? bar->Menu(QStringLiteral("EditMenu")) : nullptr;
+}
+QAction* Main::EditSelectAll() const { return menuItem("EditSelectAll"); }
+QAction* Main::EditSeparator2() const { return menuItem("EditSeparator2"); }
+QAction* Main::EditClear() const { return menuItem("EditClear"); }
+QAction* Main::EditPaste() const { return menuItem("EditPaste"); }
+QAction* Main::EditCopy() const { return menuItem("EditCopy"); }
+QAction* Main::EditCut() const { return menuItem("EditCut"); }
+QAction* Main::EditSeparator1() const { return menuItem("EditSeparator1"); }
+QAction* Main::EditUndo() const { return menuItem("EditUndo"); }
+QMenu* Main::FileMenu() const
+{
+    auto* bar = qobject_cast<class MainMenuBar*>(menuWidget());
+    return bar ? bar->Menu(QStringLiteral("FileMenu")) : nullptr;
+}
+QAction* Main::FileQuit() const { return menuItem("FileQuit"); }
+
+class Main* Main()
+{
+    QPointer<class Main>& window = theWindow();
+    if (!window || !window->isOpen())
+        new class Main();  // registers itself
+    return window;
+}

@@ -1,0 +1,462 @@
+// The program's main road, end to end, as a user takes it: start, select a
+// database in the open dialog, browse tables and fields, write each of the
+// four files, change the extension in the sheet, meet the failures, quit.
+#include "AppRoad.h"
+
+#include "App.h"
+#include "CodeCutting.h"
+#include "InfoBar.h"
+#include "MainMenuBar.h"
+#include "SQLConnectionMBS.h"
+#include "Version.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace {
+
+// Tables of every kind the browser must list or leave out, with names that
+// show the byte order (upper case before "_" before lower case, UTF-8 last; SQLite names
+// ignore case, so "Alpha" and "apple" stand for the two cases),
+// plus a view, an index and a trigger, which are not tables.
+const char* const kFixtureSql = R"sql(
+CREATE TABLE beta(id INTEGER PRIMARY KEY, name TEXT, price DOUBLE, born DATE, active BOOLEAN);
+INSERT INTO beta VALUES (1, 'one', 1.5, '2020-01-02 03:04:05', 1), (2, 'two "2"', NULL, NULL, 0);
+CREATE TABLE Alpha(code TEXT PRIMARY KEY, amount CURRENCY);
+CREATE TABLE apple(x INTEGER);
+CREATE TABLE Zeta(z VARCHAR(20));
+CREATE TABLE _under(u INTEGER);
+CREATE TABLE "my ""odd"" table"("first col" TEXT, "select" INTEGER);
+INSERT INTO "my ""odd"" table" VALUES ('a', 1);
+CREATE TABLE counters(id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER);
+CREATE TABLE empty_rows(a TEXT, b INTEGER);
+CREATE TABLE "täble"(ä TEXT);
+CREATE VIEW beta_view AS SELECT * FROM beta;
+CREATE INDEX beta_name ON beta(name);
+CREATE TRIGGER beta_trigger AFTER INSERT ON beta BEGIN SELECT 1; END;
+)sql";
+
+const QStringList kTablesInByteOrder = {
+    "Alpha", "Zeta", "_under", "apple", "beta", "counters", "empty_rows", "my \"odd\" table",
+    "sqlite_sequence", QString::fromUtf8("täble"),
+};
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// One generate button and what it must ask for and run.
+struct Generator {
+    const char* caption;
+    int button;  // index into road::generateButtons
+    const char* ext;
+    const char* title;
+    const char* prompt;
+    const char* prefix;
+    void (*run)(const QString& table);
+};
+
+const Generator kGenerators[] = {
+    {"Create Code", 0, "xml", "Save New Table Handling Class", "Table Name", "Table_",
+     &CodeCutting::CreateTableHandling},
+    {"Create MBS Code", 1, "xml", "Save New Table Handling Class", "Table Name", "Table_",
+     &CodeCutting::CreateTableHandlingMBS},
+    {"Create Swift Code", 2, "swift", "Save New Table Handling Class", "Table Name", "Table_",
+     &CodeCutting::CreateTableHandlingSwift},
+    {"Create JSON File", 3, "json", "Save New JSON File", "JSON Name", "JSON_", &CodeCutting::CreateJSONFile},
+};
+
+class MainRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = road::freshMain();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { Common::CurrentDB.reset(); }
+
+    void openFixture()
+    {
+        road::selectDatabase(window, *dialogs, db.path());
+        ASSERT_EQ(window->ppMain()->Value(), 1);
+    }
+
+    TestDatabase db{QString::fromUtf8(kFixtureSql)};
+    QTemporaryDir out;
+    ScopedDialogs dialogs;
+    class Main* window = nullptr;
+};
+
+TEST_F(MainRoad, StartsWithNoDatabaseAndShowsTheVersion)
+{
+    EXPECT_EQ(window->windowTitle(), "Varnolt");
+    EXPECT_EQ(window->lblDB()->text(), "Select .db file.");
+    EXPECT_EQ(window->ppMain()->Value(), 0);
+    EXPECT_EQ(window->ppMain()->PanelCount(), 2);
+    EXPECT_EQ(Common::CurrentDB, nullptr);
+    EXPECT_FALSE(window->DBHandling()->isVisible());
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    InfoBar* bar = window->IBar();
+    ASSERT_EQ(bar->NumberPanels(), 2);
+    EXPECT_TRUE(bar->GetPanelText(1).startsWith("Varnolt"));
+    EXPECT_EQ(bar->GetPanelText(2), QStringLiteral("Version %1.%2.%3.")
+                                        .arg(VARNOLT_VERSION_MAJOR)
+                                        .arg(VARNOLT_VERSION_MINOR)
+                                        .arg(VARNOLT_VERSION_BUG));
+    EXPECT_EQ(bar->PanelOrientation().value(1).toUpper(), "R");
+
+    // One menu bar for the application and the window, whichever asks.
+    EXPECT_EQ(window->menuWidget(), MainMenuBar());
+    EXPECT_EQ(App()->MenuBar, MainMenuBar());
+    EXPECT_EQ(App(), App());
+    EXPECT_EQ(Main(), window);
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
+{
+    const QByteArray before = fileHash(db.path());
+    openFixture();
+
+    ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+    const platform::FileDialogRequest& open = dialogs->fileRequests[0];
+    EXPECT_EQ(open.kind, platform::FileDialogRequest::Kind::Open);
+    EXPECT_EQ(open.title, "Select Database File");
+    EXPECT_EQ(open.prompt, "Database File");
+    EXPECT_EQ(open.extensions, QStringList{"db"});
+
+    EXPECT_EQ(window->lblDB()->text(), "fixture.db");
+    ASSERT_NE(Common::CurrentDB, nullptr);
+    EXPECT_TRUE(Common::CurrentDB->isConnected());
+    EXPECT_TRUE(window->DBHandling()->isVisible());
+    EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
+    EXPECT_EQ(window->DBHandling()->lbTables()->ListIndex(), -1);
+    EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 0);
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    road::selectTable(window, "beta");
+    EXPECT_EQ(road::rows(window->DBHandling()->lbFields()),
+              QStringList({"id", "name", "price", "born", "active"}));
+    ASSERT_EQ(road::visibleGenerateButtons(window), 4);
+
+    const std::vector<BlackButton*> buttons = road::generateButtons(window);
+    for (const Generator& g : kGenerators) {
+        SCOPED_TRACE(g.caption);
+        BlackButton* button = buttons[g.button];
+        EXPECT_EQ(button->Caption(), g.caption);
+
+        const QString pressed = out.filePath(QStringLiteral("pressed.") + g.ext);
+        const size_t asked = dialogs->fileRequests.size();
+        dialogs->answerFile(pressed);
+        road::press(button);
+
+        ASSERT_EQ(dialogs->fileRequests.size(), asked + 1);
+        const platform::FileDialogRequest& save = dialogs->fileRequests.back();
+        EXPECT_EQ(save.kind, platform::FileDialogRequest::Kind::Save);
+        EXPECT_EQ(save.title, g.title);
+        EXPECT_EQ(save.prompt, g.prompt);
+        EXPECT_EQ(save.suggestedFileName, QString::fromLatin1(g.prefix) + "beta");
+        EXPECT_EQ(save.extensions, QStringList{g.ext});
+
+        // The file is what the generator itself writes for the table.
+        const QString direct = out.filePath(QStringLiteral("direct.") + g.ext);
+        dialogs->answerFile(direct);
+        g.run("beta");
+        const QByteArray written = readAll(pressed);
+        EXPECT_FALSE(written.isEmpty());
+        EXPECT_EQ(written, readAll(direct));
+
+        // The browser is as it was.
+        EXPECT_EQ(window->DBHandling()->lbTables()->Cell(window->DBHandling()->lbTables()->ListIndex(), 0), "beta");
+        EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 5);
+        EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_EQ(fileHash(db.path()), before) << "the database was written";
+}
+
+TEST_F(MainRoad, ListsTheFieldsOfTablesWithOddNamesAndWithoutRows)
+{
+    openFixture();
+    const struct {
+        QString table;
+        QStringList fields;
+    } cases[] = {
+        {"my \"odd\" table", {"first col", "select"}},
+        {"empty_rows", {"a", "b"}},
+        {QString::fromUtf8("täble"), {QString::fromUtf8("ä")}},
+        {"sqlite_sequence", {"name", "seq"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        road::selectTable(window, c.table);
+        EXPECT_EQ(road::rows(window->DBHandling()->lbFields()), c.fields);
+        EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    }
+
+    // The generators get the name exactly as listed.
+    road::selectTable(window, "my \"odd\" table");
+    dialogs->answerFile(out.filePath("odd.json"));
+    road::press(road::generateButtons(window)[3]);
+    EXPECT_EQ(dialogs->fileRequests.back().suggestedFileName, "JSON_my \"odd\" table");
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("odd.json")));
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(MainRoad, ADatabaseWithoutTablesListsNothing)
+{
+    TestDatabase viewsOnly("CREATE VIEW numbers AS SELECT 1 AS one;", "views.db");
+    road::selectDatabase(window, *dialogs, viewsOnly.path());
+    EXPECT_EQ(window->lblDB()->text(), "views.db");
+    EXPECT_EQ(window->ppMain()->Value(), 1);
+    EXPECT_EQ(window->DBHandling()->lbTables()->ListCount(), 0);
+    EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 0);
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(MainRoad, NoGenerateButtonWithoutAChosenTable)
+{
+    openFixture();
+    road::selectTable(window, "beta");
+    ASSERT_EQ(road::visibleGenerateButtons(window), 4);
+
+    // Losing the choice empties the fields and hides the buttons.
+    window->DBHandling()->lbTables()->setListIndex(-1);
+    EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 0);
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    // Opening a database again while a table is chosen lists it afresh, nothing chosen.
+    road::selectTable(window, "apple");
+    ASSERT_EQ(road::visibleGenerateButtons(window), 4);
+    road::selectDatabase(window, *dialogs, db.path());
+    EXPECT_EQ(window->ppMain()->Value(), 1);
+    EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
+    EXPECT_EQ(window->DBHandling()->lbTables()->ListIndex(), -1);
+    EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 0);
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    // Setup on its own keeps the rule too.
+    road::selectTable(window, "apple");
+    window->DBHandling()->Setup();
+    EXPECT_EQ(window->DBHandling()->lbTables()->ListIndex(), -1);
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+}
+
+TEST_F(MainRoad, CancellingADialogChangesNothingButTheConnection)
+{
+    openFixture();
+    road::selectTable(window, "beta");
+
+    // A cancelled save dialog writes nothing and says nothing.
+    for (const Generator& g : kGenerators) {
+        SCOPED_TRACE(g.caption);
+        dialogs->answerCancel();
+        road::press(road::generateButtons(window)[g.button]);
+        EXPECT_EQ(dialogs->pendingAnswers(), 0u);
+        EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    }
+    EXPECT_TRUE(QDir(out.path()).isEmpty());
+
+    // A sheet closed without OK keeps the extension.
+    road::changeExtension(window, std::nullopt);
+    EXPECT_EQ(window->dbExtension(), "db");
+    EXPECT_EQ(window->lblDB()->text(), "Select .db file.");
+    EXPECT_EQ(window->ppMain()->Value(), 1);
+
+    // A cancelled open dialog leaves no database open: the old one is not restored.
+    road::selectDatabase(window, *dialogs, std::nullopt);
+    EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
+    EXPECT_EQ(window->ppMain()->Value(), 0);
+    EXPECT_EQ(Common::CurrentDB, nullptr);
+    EXPECT_FALSE(window->DBHandling()->isVisible());
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(MainRoad, TheSheetCleansTheExtensionTheOpenDialogFiltersOn)
+{
+    const struct {
+        const char* entry;
+        const char* ext;
+    } cases[] = {
+        {"db", "db"},           // OK without editing
+        {" .sqlite ", "sqlite"},
+        {"db.", "db"},
+        {"..db", "db"},
+        {"tar.gz", "targz"},
+        {"my db", "my db"},     // blanks inside stay
+        {"SQLite3", "SQLite3"}, // letter case stays
+        {"\tdb3\n", "db3"},
+        {"", ""},
+        {" . . ", ""},
+        {". db", "db"},          // no blank left in front
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        road::changeExtension(window, QString::fromUtf8(c.entry));
+        EXPECT_EQ(window->dbExtension(), c.ext);
+        EXPECT_EQ(window->lblDB()->text(), QStringLiteral("Select .%1 file.").arg(c.ext));
+
+        road::selectDatabase(window, *dialogs, std::nullopt);
+        EXPECT_EQ(dialogs->fileRequests.back().extensions, QStringList{c.ext});
+    }
+
+    // The sheet shows the extension in force; changing it keeps an open database.
+    road::changeExtension(window, QString("sqlite"));
+    openFixture();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        class wndNewExt* sheet = wndNewExt();
+        shown = true;
+        EXPECT_EQ(sheet->txtExt()->text(), "sqlite");
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(sheet->windowType(), Qt::Sheet);
+        EXPECT_EQ(sheet->parentWidget(), window);
+        sheet->txtExt()->setText("db");
+        road::press(sheet->btnOK());
+    });
+    QTest::mouseClick(window->lblDB(), Qt::LeftButton, Qt::NoModifier, window->lblDB()->rect().center());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->lblDB()->text(), "Select .db file.");
+    EXPECT_EQ(window->ppMain()->Value(), 1);
+    ASSERT_NE(Common::CurrentDB, nullptr);
+    EXPECT_TRUE(Common::CurrentDB->isConnected());
+}
+
+TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
+{
+    QFile text(out.filePath("notes.db"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("These are notes, not a database.\n");
+    text.close();
+
+    // A database header followed by garbage.
+    QByteArray corruptBytes = readAll(db.path());
+    ASSERT_GT(corruptBytes.size(), 200);
+    for (int i = 100; i < corruptBytes.size(); ++i)
+        corruptBytes[i] = char(0xA5);
+    QFile corrupt(out.filePath("corrupt.db"));
+    ASSERT_TRUE(corrupt.open(QIODevice::WriteOnly));
+    corrupt.write(corruptBytes);
+    corrupt.close();
+
+    const QString cases[] = {
+        out.filePath("notes.db"),
+        out.filePath("corrupt.db"),
+        out.filePath("missing.db"),
+        out.path(),  // a folder
+    };
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        openFixture();  // a working database first, so the failure replaces it
+        dialogs->messages.clear();
+        road::selectDatabase(window, *dialogs, path);
+        EXPECT_EQ(dialogs->messages, std::vector<QString>{"Unable to connect to the database."});
+        EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
+        EXPECT_EQ(window->ppMain()->Value(), 0);
+        EXPECT_EQ(Common::CurrentDB, nullptr);
+    }
+}
+
+TEST_F(MainRoad, AnErrorInAHandlerIsShownAndTheProgramGoesOn)
+{
+    openFixture();
+    road::selectTable(window, "beta");
+
+    // A file that cannot be written: the message, no file, the browser unchanged.
+    const QString unwritable = out.filePath("no such folder/Table_beta.xml");
+    dialogs->answerFile(unwritable);
+    road::press(road::generateButtons(window)[0]);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_FALSE(dialogs->messages[0].isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(unwritable));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+
+    // The program goes on: the same button works next time.
+    dialogs->answerFile(out.filePath("Table_beta.xml"));
+    road::press(road::generateButtons(window)[0]);
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("Table_beta.xml")));
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+
+    // A failing query: the table went away after it was listed.
+    db.exec("DROP TABLE counters;");
+    dialogs->messages.clear();
+    road::selectTable(window, "counters");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].contains("counters")) << dialogs->messages[0].toStdString();
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    road::selectTable(window, "beta");
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+}
+
+TEST_F(MainRoad, ResizingKeepsTheButtonsInTheCornerAndGrowsTheLists)
+{
+    openFixture();
+    road::selectTable(window, "beta");
+    ccDBHandling* browser = window->DBHandling();
+    QApplication::processEvents();
+
+    // The browser, designed 472 x 288, fills the panel page of 560 x 330.
+    ASSERT_EQ(browser->size(), QSize(560, 330));
+    EXPECT_EQ(browser->lbTables()->geometry(), QRect(0, 20, 150, 310));
+    EXPECT_EQ(browser->lbFields()->geometry(), QRect(148, 20, 197, 310));
+    EXPECT_EQ(browser->btnCreateCode()->geometry(), QRect(436, 310, 125, 20));
+    EXPECT_EQ(browser->btnCreateJSONFile()->geometry(), QRect(436, 242, 125, 20));
+    EXPECT_EQ(browser->Label1()->geometry(), QRect(4, 0, 136, 20));
+
+    const QRect select = window->btnSelectDB()->geometry();
+    const QRect label = window->lblDB()->geometry();
+    window->resize(window->size() + QSize(100, 80));
+    QApplication::processEvents();
+
+    EXPECT_EQ(window->ppMain()->size(), QSize(660, 410));
+    EXPECT_EQ(browser->size(), QSize(660, 410));
+    EXPECT_EQ(browser->lbTables()->geometry(), QRect(0, 20, 150, 390));
+    EXPECT_EQ(browser->lbFields()->geometry(), QRect(148, 20, 197, 390));
+    EXPECT_EQ(browser->btnCreateCode()->geometry(), QRect(536, 390, 125, 20));
+    EXPECT_EQ(browser->btnCreateCodeSwift()->geometry(), QRect(536, 345, 125, 20));
+    EXPECT_EQ(window->btnSelectDB()->geometry(), select);
+    EXPECT_EQ(window->lblDB()->geometry(), label.adjusted(0, 0, 100, 0));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+}
+
+TEST_F(MainRoad, ClosingTheMainWindowQuitsTheApplication)
+{
+    QTimer::singleShot(0, [&] { window->close(); });
+    // Should the loop not end, end it so the run can report the failure.
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(App()->exec(), 0);
+    EXPECT_FALSE(window->isOpen());
+    EXPECT_FALSE(window->isVisible());
+    // A closed window is not the open instance: the next call makes a new one.
+    EXPECT_NE(Main(), window);
+}
+
+TEST_F(MainRoad, FileQuitQuitsTheApplication)
+{
+    QAction* quit = window->FileQuit();
+    ASSERT_NE(quit, nullptr);
+    QTimer::singleShot(0, [&] { quit->trigger(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(App()->exec(), 0);
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+// Main of the application's test executables: the real application object
+// (so that exceptions escaping handlers are caught where the program catches
+// them) with its menu bar, then GoogleTest. Takes the place of the shared
+// test main, which the linker then leaves out.
+#include "App.h"
+#include "Startup.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    // Test discovery at build time runs this too, without ctest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    class App app(argc, argv);
+    NewAppInstance(app);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    DestroyWindows();
+    ReleaseSharedState();
+    return result;
+}
