@@ -13,10 +13,12 @@ using classgen::Line;
 using classgen::XojoMethod;
 using classgen::XojoTypeRow;
 
+// Delete spells the integer key's setter "SetasLong("; Xojo names ignore
+// case, so both spellings call the same method.
 constexpr XojoTypeRow kTypes[] = {
-    // code  property type  read accessor          parameter setter
+    // code  property type  read accessor          parameter setter  (in Delete)
     {"S", "String", "AsStringValue", "SetAsString("},
-    {"I", "Int64", "AsLong", "SetAsLong("},
+    {"I", "Int64", "AsLong", "SetAsLong(", "SetasLong("},
     {"N", "Double", "AsDouble", "SetAsDouble("},
     {"C", "Currency", "AsDouble", "SetAsDouble("},
     {"D", "Date", "AsDate.TotalSeconds", "SetAsDate("},
@@ -62,7 +64,7 @@ constexpr Line kDelete[] = {
     {Each::Once, "if m«key» = «newkey» then exit sub"},
     {Each::Once, ""},
     {Each::Once, R"(dim sql As new SQLCommandMBS(dbconnect, "delete from «table» where «key» = :«key»"))"},
-    {Each::Once, R"(sql.Param("«key»").«keysetter»«key»))"},
+    {Each::Once, R"(sql.Param("«key»").«deletekeysetter»«key»))"},
     {Each::Once, ""},
     {Each::Once, "sql.Execute"},
     {Each::Once, ""},

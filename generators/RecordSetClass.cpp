@@ -105,15 +105,19 @@ constexpr Line kParamDouble[] = {
     {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
 };
 
-// Set accessor of the key property: loads the row of that key.
+// Set accessor of the key property: loads the row of that key. SQLSelect
+// gives Nil when the query fails and an empty set when no row has the key;
+// the fields are read only when there is a row, as LastRowID does.
 constexpr Line kKeySet[] = {
     {Each::Once, "m«key» = value"},
     {Each::Once, R"(dim sql As String = "Select * from «table» Where «key» = :mkey")"},
     {Each::Once, R"(ParamByName(sql, "mkey") = value)"},
     {Each::Once, "dim rs As RecordSet = DB.SQLSelect(sql)"},
     {Each::Once, ""},
+    {Each::Once, "if rs <> nil and not rs.eof then"},
     {Each::DateColumn, R"(«field».TotalSeconds = rs.Field("«field»").«accessor»)"},
     {Each::OtherColumn, R"(«field» = rs.Field("«field»").«accessor»)"},
+    {Each::Once, "end if"},
 };
 
 constexpr Line kConstructor[] = {

@@ -62,6 +62,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         {QStringLiteral("key"), t.key},
         {QStringLiteral("keytype"), QString::fromUtf8(keyRow.type)},
         {QStringLiteral("keysetter"), QString::fromUtf8(keyRow.setter)},
+        {QStringLiteral("deletekeysetter"), QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter)},
         {QStringLiteral("newkey"), integerKey ? QStringLiteral("-1") : QStringLiteral("\"\"")},
         {QStringLiteral("rowidvalue"), integerKey ? QStringLiteral("LastRowID") : QStringLiteral("Str(LastRowID)")},
         {QStringLiteral("columns"), JoinColumns(t, "«field»")},

@@ -4,8 +4,8 @@
 // RBClass from each generator's own line tables and type table.
 //
 // Placeholders the tables may use:
-//   once:       «table» «key» «keytype» «keysetter» «newkey» «rowidvalue»
-//               «columns» «values» «assignments»
+//   once:       «table» «key» «keytype» «keysetter» «deletekeysetter» «newkey»
+//               «rowidvalue» «columns» «values» «assignments»
 //   per column: «field» «type» «accessor» «setter»
 // «newkey» is the key's value for a row not yet in the table ("-1" for an
 // integer key, an empty text for any other key); «rowidvalue» stores the new
@@ -26,6 +26,9 @@ struct XojoTypeRow {
     const char* type;      // the property type
     const char* accessor;  // reads the column's value from a result row
     const char* setter;    // binds a value to a parameter ("" when unused)
+    // Binds the key in Delete, where that method spells it its own way;
+    // nullptr: the same as setter.
+    const char* deleteSetter = nullptr;
 };
 
 struct XojoMethod {

@@ -72,7 +72,7 @@ born.TotalSeconds = 0
 if mid = -1 then exit sub
 
 dim sql As new SQLCommandMBS(dbconnect, "delete from person where id = :id")
-sql.Param("id").SetAsLong(id)
+sql.Param("id").SetasLong(id)
 
 sql.Execute
 
@@ -147,7 +147,7 @@ mid = -1
 if mid = -1 then exit sub
 
 dim sql As new SQLCommandMBS(dbconnect, "delete from kinds where id = :id")
-sql.Param("id").SetAsLong(id)
+sql.Param("id").SetasLong(id)
 
 sql.Execute
 
@@ -262,6 +262,79 @@ MsgBox r.message
 
 end try
 )X"}}},
+
+    // No key column, and the columns take the names rowid and oid: the rows
+    // are addressed by SQLite's row id under its third name, as an integer key.
+    {"NoKeyRowidUnderItsThirdName",
+     {QStringLiteral("shadow"), kFixedMethods, kFixedProperties, "_rowid_", "Int64", R"X(
+m_rowid_ = value
+dim sql As new SQLCommandMBS(dbConnect, "Select * from shadow Where _rowid_ = :mkey")
+sql.Param("mkey").SetAsLong(value)
+sql.Execute
+
+if sql.isResultSet then
+call sql.FetchNext
+rowid = sql.Field("rowid").AsStringValue
+OID = sql.Field("OID").AsLong
+end if
+)X",
+      R"X(
+rowid As String
+OID As Int64
+)X",
+      {"Constructor", 0, "con As SQLConnectionMBS", "", R"X(
+dbConnect = con
+dbConnect.AutoCommit = SQLConnectionMBS.kAutoCommitOff
+m_rowid_ = -1
+)X"},
+      {"Delete", 0, "", "", R"X(
+if m_rowid_ = -1 then exit sub
+
+dim sql As new SQLCommandMBS(dbconnect, "delete from shadow where _rowid_ = :_rowid_")
+sql.Param("_rowid_").SetasLong(_rowid_)
+
+sql.Execute
+
+if dbConnect.Error then
+MsgBox "Database Error." + EndOfLine + dbConnect.ErrorMessage
+else
+m_rowid_ = -1
+end if
+)X"},
+      {"SaveData", 0, "", "", R"X(
+dim sql As SQLCommandMBS
+
+try
+
+if m_rowid_ = -1 then
+sql = new SQLCommandMBS(dbConnect, "insert into shadow(rowid, OID) values (:rowid, :OID);")
+else
+sql = new SQLCommandMBS(dbConnect, "update shadow set rowid = :rowid, OID = :OID where _rowid_ = :mkey;")
+sql.Param("mkey").SetAsLong(m_rowid_)
+end if
+
+sql.Param("rowid").SetAsString(rowid)
+sql.Param("OID").SetAsLong(OID)
+
+sql.Execute
+
+dbConnect.Commit
+
+if m_rowid_ = -1 then
+m_rowid_ = LastRowID
+end if
+
+catch r as SQLErrorExceptionMBS
+try
+if dbConnect <> nil then
+dbConnect.rollback
+end if
+catch x as SQLErrorExceptionMBS
+end try
+MsgBox r.message
+
+end try
+)X"}}},
 };
 
 class MBSClassCase : public ::testing::TestWithParam<MBSCase> {};
@@ -345,7 +418,7 @@ TEST(MBSClass, KeyOnlyTableWholeXml)
 <SourceLine>if mid = -1 then exit sub</SourceLine>
 <SourceLine></SourceLine>
 <SourceLine>dim sql As new SQLCommandMBS(dbconnect, "delete from tags where id = :id")</SourceLine>
-<SourceLine>sql.Param("id").SetAsLong(id)</SourceLine>
+<SourceLine>sql.Param("id").SetasLong(id)</SourceLine>
 <SourceLine></SourceLine>
 <SourceLine>sql.Execute</SourceLine>
 <SourceLine></SourceLine>

@@ -107,10 +107,12 @@ dim sql As String = "Select * from person Where id = :mkey"
 ParamByName(sql, "mkey") = value
 dim rs As RecordSet = DB.SQLSelect(sql)
 
+if rs <> nil and not rs.eof then
 name = rs.Field("name").StringValue
 age = rs.Field("age").IntegerValue
 score = rs.Field("score").StringValue
 born.TotalSeconds = rs.Field("born").DateValue.TotalSeconds
+end if
 )X",
       R"X(
 name As String
@@ -170,9 +172,11 @@ dim sql As String = "Select * from kinds Where id = :mkey"
 ParamByName(sql, "mkey") = value
 dim rs As RecordSet = DB.SQLSelect(sql)
 
+if rs <> nil and not rs.eof then
 n = rs.Field("n").DoubleValue
 c = rs.Field("c").CurrencyValue
 b = rs.Field("b").BooleanValue
+end if
 )X",
       R"X(
 n As Double
@@ -229,8 +233,10 @@ dim sql As String = "Select * from text_key Where code = :mkey"
 ParamByName(sql, "mkey") = value
 dim rs As RecordSet = DB.SQLSelect(sql)
 
+if rs <> nil and not rs.eof then
 name = rs.Field("name").StringValue
 amount = rs.Field("amount").CurrencyValue
+end if
 )X",
       R"X(
 name As String
@@ -284,9 +290,11 @@ dim sql As String = "Select * from no_key Where rowid = :mkey"
 ParamByName(sql, "mkey") = value
 dim rs As RecordSet = DB.SQLSelect(sql)
 
+if rs <> nil and not rs.eof then
 x = rs.Field("x").StringValue
 y = rs.Field("y").IntegerValue
 z = rs.Field("z").BooleanValue
+end if
 )X",
       R"X(
 x As String
@@ -342,7 +350,9 @@ dim sql As String = "Select * from long_name Where {a59} = :mkey"
 ParamByName(sql, "mkey") = value
 dim rs As RecordSet = DB.SQLSelect(sql)
 
+if rs <> nil and not rs.eof then
 short_one = rs.Field("short_one").StringValue
+end if
 )X",
       R"X(
 short_one As String
@@ -394,9 +404,11 @@ dim sql As String = "Select * from my "odd" täble Where first name = :mkey"
 ParamByName(sql, "mkey") = value
 dim rs As RecordSet = DB.SQLSelect(sql)
 
+if rs <> nil and not rs.eof then
 größe = rs.Field("größe").IntegerValue
 it's = rs.Field("it's").DoubleValue
 say "hi".TotalSeconds = rs.Field("say "hi"").DateValue.TotalSeconds
+end if
 )X",
       R"X(
 größe As Integer
