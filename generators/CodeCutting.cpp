@@ -33,20 +33,6 @@ constexpr std::array<TypeRow, 12> kTypeCodes{{
     {"boolean", "B"},
 }};
 
-constexpr qsizetype kNameBytes = 60;
-
-// At most kNameBytes of UTF-8, cut before a character rather than inside one.
-QString cutName(const QString& name)
-{
-    QByteArray bytes = name.toUtf8();
-    if (bytes.size() <= kNameBytes)
-        return name;
-    qsizetype cut = kNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-        --cut;
-    return QString::fromUtf8(bytes.constData(), cut);
-}
-
 QString typeCode(const QString& declared)
 {
     const qsizetype paren = declared.indexOf(QLatin1Char('('));
@@ -58,6 +44,18 @@ QString typeCode(const QString& declared)
 }
 
 }  // namespace
+
+QString CutColumnName(const QString& name)
+{
+    constexpr qsizetype kNameBytes = 60;
+    const QByteArray bytes = name.toUtf8();
+    if (bytes.size() <= kNameBytes)
+        return name;
+    qsizetype cut = kNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(bytes.constData(), cut);
+}
 
 void SetupFields(const QString& table)
 {
@@ -72,7 +70,7 @@ void SetupFields(const QString& table)
 
     while (cmd.FetchNext()) {
         structField field;
-        field.Name = cutName(cmd.Field(QStringLiteral("name")).asStringValue());
+        field.Name = CutColumnName(cmd.Field(QStringLiteral("name")).asStringValue());
         field.fType = typeCode(cmd.Field(QStringLiteral("type")).asStringValue());
         if (cmd.Field(QStringLiteral("pk")).asLong() == 1) {
             field.fPK = 1;

@@ -112,19 +112,19 @@ void writeValue(FormattedWriter& w, const SQLFieldMBS& field, Kind kind)
 }
 
 // Result column of every schema column: by position when the names agree,
-// otherwise by name (names in the column list are cut to 60 bytes).
+// otherwise by name (names in the column list are cut to 60 bytes, so the
+// result's names are compared cut the same way).
 std::vector<Column> mapColumns(const SQLCommandMBS& cmd)
 {
-    const QStringList names = cmd.FieldNames();
+    QStringList names = cmd.FieldNames();
+    for (QString& name : names)
+        name = CutColumnName(name);
     std::vector<Column> columns;
     columns.reserve(Flds.size());
     for (size_t i = 0; i < Flds.size(); ++i) {
         const structField& f = Flds[i];
         int index = -1;
-        auto matches = [&](int k) {
-            return names[k].compare(f.Name, Qt::CaseInsensitive) == 0
-                   || (names[k].toUtf8().size() > 60 && names[k].startsWith(f.Name));
-        };
+        auto matches = [&](int k) { return names[k].compare(f.Name, Qt::CaseInsensitive) == 0; };
         if (static_cast<int>(i) < names.size() && matches(static_cast<int>(i)))
             index = static_cast<int>(i);
         for (int k = 0; index < 0 && k < names.size(); ++k)

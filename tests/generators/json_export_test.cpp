@@ -1,10 +1,11 @@
 // The JSON export: parsed back and compared value by value with what SQLite
 // holds, its layout against JSONNode's, and the file handling around it.
 #include "CodeCutting.h"
+#include "FileBytes.h"
 #include "JSONNode.h"
 #include "ReadOnlyFolder.h"
-#include "SQLConnectionMBS.h"
 #include "ScriptedDialogs.h"
+#include "SQLConnectionMBS.h"
 #include "support/FixtureDb.h"
 
 #include <QCryptographicHash>
@@ -20,19 +21,6 @@
 using fixture::FixtureDb;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Runs the export of table into path with the save dialog answered.
 void exportTable(const QString& table, const QString& path)
@@ -343,4 +331,21 @@ TEST(JSONExport, GeneratedColumnDoesNotShiftValues)
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
     EXPECT_EQ(readFile(out), "{\n  \"g\": [\n    {\n      \"a\": 1,\n      \"c\": \"x\"\n    }\n  ]\n}\n");
+}
+
+// A column name that merely begins like another, longer one must not take
+// that column's value when generated columns shift the result columns.
+TEST(JSONExport, ShortNameDoesNotTakeALongColumnsValue)
+{
+    const QString longName = fixture::longColumnName();
+    FixtureDb db(QString("CREATE TABLE g (g INTEGER GENERATED ALWAYS AS (7), \"%1\" TEXT, a INTEGER);"
+                         "INSERT INTO g (\"%1\", a) VALUES ('long', 1);")
+                     .arg(longName));
+    db.connectAsCurrent();
+    const QString out = QDir(db.folder()).filePath("g.json");
+    exportTable("g", out);
+    EXPECT_EQ(readFile(out).toStdString(),
+              ("{\n  \"g\": [\n    {\n      \"" + fixture::longColumnNameCut()
+               + "\": \"long\",\n      \"a\": 1\n    }\n  ]\n}\n")
+                  .toStdString());
 }

@@ -1,9 +1,10 @@
 // The schema reader, the file dialogs and the steps every generator shares.
 #include "CodeCutting.h"
-#include "support/FixtureDb.h"
+#include "FileBytes.h"
 #include "GeneratorRun.h"
-#include "SQLConnectionMBS.h"
 #include "ScriptedDialogs.h"
+#include "SQLConnectionMBS.h"
+#include "support/FixtureDb.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -27,12 +28,6 @@ void expectFields(const std::vector<Col>& expected)
         EXPECT_EQ(CodeCutting::Flds[i].fType, expected[i].code);
         EXPECT_EQ(CodeCutting::Flds[i].fPK, expected[i].pk);
     }
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 }  // namespace

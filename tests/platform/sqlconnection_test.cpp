@@ -1,5 +1,6 @@
 // The SQLite stand-in: what counts as connected, read-only use (also for WAL
 // databases and read-only folders), commands and their errors.
+#include "FileBytes.h"
 #include "ReadOnlyFolder.h"
 #include "SQLConnectionMBS.h"
 
@@ -27,13 +28,6 @@ struct Writer {
     }
     sqlite3* db = nullptr;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 QByteArray fileHash(const QString& path)
 {

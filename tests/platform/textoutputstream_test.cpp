@@ -1,4 +1,5 @@
 // Atomic text files: the old file survives every failure, nothing partial is left.
+#include "FileBytes.h"
 #include "ReadOnlyFolder.h"
 #include "TextOutputStream.h"
 
@@ -10,19 +11,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Everything in the folder, to show that no temporary or partial file stayed.
 QStringList entries(const QString& dir)
