@@ -1,6 +1,5 @@
 #include "BlackWindowTitleBar.h"
 
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -64,7 +63,7 @@ void BlackWindowTitleBar::setProxyIcon(QWidget* window, const FolderItemRef& fil
     if (file) {
         target->setWindowFilePath(file->NativePath());
         // The title of this bar's own window (the strip's and the frame's).
-        const QString name = QFileInfo(file->NativePath()).fileName();
+        const QString name = file->Name();
         if (TitleStripWindow* strip = TitleStripWindow::of(this)) strip->setWindowTitle(name);
         this->window()->setWindowTitle(name);
     } else {
@@ -88,20 +87,25 @@ QImage BlackWindowTitleBar::PictureGradient(int width, int height, const QGradie
     picture.fill(Qt::white);
     if (picture.isNull()) return picture;
     QPainter g(&picture);
-    int offset = 0;
+    long long offset = 0;
     const int length = vertical ? height : width;
     for (int i = 0; i + 1 < stops.size(); ++i) {
         const QColor c1 = stops[i].second;
         const QColor c2 = stops[i + 1].second;
         // A segment starts where the previous one ended, the first at 0.
-        const int n = theme::toPixel(stops[i + 1].first * length - offset);
-        for (int j = 0; j <= n; ++j) {
+        const int n = theme::toPixel(stops[i + 1].first * length - static_cast<double>(offset));
+        // Only the segment's lines that fall inside the picture are drawn: the
+        // others would show nothing, and a stop far outside 0..1 would make
+        // billions of them.
+        const long long from = std::max<long long>(0, -offset);
+        const long long to = std::min<long long>(n, length - 1 - offset);
+        for (long long j = from; j <= to; ++j) {
             // Two stops on the same line give that line the first colour.
             const double r = n == 0 ? 0.0 : static_cast<double>(j) / n;
             const auto mix = [r](int a, int b) { return theme::toPixel(a * (1.0 - r) + b * r); };
             g.setPen(QColor(mix(c1.red(), c2.red()), mix(c1.green(), c2.green()),
                             mix(c1.blue(), c2.blue())));
-            const int line = offset + j;
+            const int line = static_cast<int>(offset + j);
             if (vertical) {
                 g.drawLine(QPoint(-1, line), QPoint(picture.width() + 1, line));
             } else {

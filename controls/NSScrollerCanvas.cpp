@@ -92,6 +92,7 @@ void NSScrollerCanvas::setValue(double v)
         const int range = mMaxValue - mMinValue;
         setNativePosition(range == 0 ? 0.0 : (v - mMinValue) / static_cast<double>(range));
     }
+    mReportedValue = Value();
     emit ValueChanged(this, v);
 }
 
@@ -159,10 +160,12 @@ void NSScrollerCanvas::Init()
 {
     mVertical = width() < height();
     auto* scroller = new NativeScroller(mVertical ? Qt::Vertical : Qt::Horizontal, this);
+    // Along the right edge (vertical) or the bottom edge (horizontal), where
+    // the slot and the knob are painted, so that the mouse finds them there.
     if (mVertical) {
         scroller->setGeometry(width() - kNativeThickness, 0, kNativeThickness, height());
     } else {
-        scroller->setGeometry(0, 0, width(), kNativeThickness);
+        scroller->setGeometry(0, height() - kNativeThickness, width(), kNativeThickness);
     }
     scroller->setRange(0, kPositionSteps);
     scroller->setSingleStep(std::max(1, kPositionSteps / 100));
@@ -196,16 +199,28 @@ void NSScrollerCanvas::ScrollChange()
 
 void NSScrollerCanvas::DrawKnob()
 {
-    // The canvas paints first and notes what it drew; the scroll bar's own redraw
-    // of that same knob is no news and must not start another repaint.
-    if (!mPtr) return;
-    if (rectForPart(kPartKnob) == mPaintedKnob && mPosition == mPaintedPosition) return;
+    // The scroll bar draws its knob in the middle of a paint; the owner hears of
+    // it once that paint is over. Several draws in a row make one check.
+    if (!mPtr || mKnobCheckPending) return;
+    mKnobCheckPending = true;
+    QMetaObject::invokeMethod(this, &NSScrollerCanvas::checkKnobValue, Qt::QueuedConnection);
+}
+
+void NSScrollerCanvas::checkKnobValue()
+{
+    mKnobCheckPending = false;
+    // A knob drawn where it stood at the last report is no news: reporting it
+    // again would repaint, redraw the knob and report it again, for ever. A
+    // knob that a new range has moved (Value reads another value) is reported,
+    // so that the owner follows it.
+    if (!mPtr || Value() == mReportedValue) return;
     doValueChanged();
 }
 
 void NSScrollerCanvas::doValueChanged()
 {
-    emit ValueChanged(this, Value());
+    mReportedValue = Value();
+    emit ValueChanged(this, mReportedValue);
     update();
 }
 
@@ -250,11 +265,10 @@ void NSScrollerCanvas::paintEvent(QPaintEvent*)
     QPainter g(this);
     const QRectF slot = rectForPart(kPartKnobSlot);
     g.fillRect(SlotPaintRect(slot, size(), mVertical), theme::rgb(theme::kScrollerSlot));
-    mPaintedKnob = rectForPart(kPartKnob);
-    mPaintedPosition = mPosition;
     if (mMaxValue == 0) return;
-    const QRect knob = KnobPaintRect(mPaintedKnob, size(), mVertical);
-    const double radius = KnobPaintArc(mPaintedKnob, mVertical) / 2.0;
+    const QRectF native = rectForPart(kPartKnob);
+    const QRect knob = KnobPaintRect(native, size(), mVertical);
+    const double radius = KnobPaintArc(native, mVertical) / 2.0;
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(Qt::NoPen);
     g.setBrush(theme::rgb(theme::kScrollerKnob));
@@ -292,6 +306,6 @@ void NSScrollerCanvas::resizeEvent(QResizeEvent* event)
     if (mVertical) {
         mPtr->setGeometry(mPtr->x(), 0, kNativeThickness, height());
     } else {
-        mPtr->setGeometry(0, mPtr->y(), width(), kNativeThickness);
+        mPtr->setGeometry(0, height() - kNativeThickness, width(), kNativeThickness);
     }
 }

@@ -68,6 +68,10 @@ public:
     static constexpr int kPositionSteps = 1 << 20;
 
 signals:
+    // Raised for every write of Value (with the value written), for every move
+    // the user makes on the scroll bar, and after a knob draw that shows another
+    // value than at the last report (a new range moves the knob); the last two
+    // carry Value as read then.
     void ValueChanged(NSScrollerCanvas* sender, double value);
     void Open(NSScrollerCanvas* sender);
 
@@ -89,6 +93,7 @@ private:
     // The native scroll bar's notifications.
     void ScrollChange();  // the user moved the position
     void DrawKnob();      // the native scroll bar would draw its knob
+    void checkKnobValue();
     QRectF rectForPart(int part) const;
     void setNativePosition(double fraction);
 
@@ -101,8 +106,9 @@ private:
     double mPosition = 0.0;  // the native position in force, 0..1
     double mKnobProportion = 0.0;
     bool mSettingPosition = false;
-    // What the last paint drew, so that the native scroll bar's own redraw of
-    // an unchanged knob does not start another round of repaints.
-    QRectF mPaintedKnob;
-    double mPaintedPosition = -1.0;
+    // Value as read at the last ValueChanged (0, what it reads at first): a knob
+    // draw at that same value raises nothing, which ends the round of repaint,
+    // knob draw and event.
+    double mReportedValue = 0.0;
+    bool mKnobCheckPending = false;
 };

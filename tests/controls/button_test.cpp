@@ -153,13 +153,22 @@ TEST(ButtonPaint, CapsuleOutlineAndCentredCaption)
 
 TEST(ButtonPaint, CaptionWiderThanTheButtonStartsLeftOfIt)
 {
-    const QString caption = QStringLiteral("A caption far too long for so small a button");
+    const QString caption = QStringLiteral("Select Database");
     Shown s = shownButton(60, 22, caption);
+    const double advance = QFontMetricsF(s.button->font(), s.button).horizontalAdvance(caption);
+    // Wider than the button, yet not so wide that the shortened text (60 pixels
+    // at most) would end before the button begins.
+    ASSERT_GT(advance, 70.0);
+    ASSERT_LT(advance, 170.0);
+    const int x = theme::toPixel((60 - advance) / 2.0);
+    ASSERT_LT(x, 0);
     const QImage image = rendered(s.button);
     const auto [first, last] = captionSpan(image);
-    // Drawn from a negative x: its first visible pixels are at the left edge.
-    EXPECT_LE(first, 2);
-    EXPECT_LT(last, 60);
+    // Drawn from the negative x: visible from the left edge on, and ending no
+    // further right than 60 pixels from where it starts.
+    ASSERT_GE(first, 0);
+    EXPECT_LE(first, 1);
+    EXPECT_LE(last, x + 60);
 }
 
 TEST(ButtonPaint, NewCaptionShowsAtTheNextRepaint)

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 
 #include "BlackListbox.h"
@@ -203,6 +204,47 @@ TEST(ListScrolling, ScrollerValueIsAPixelOffset)
         const int expected = int(value / h);
         EXPECT_EQ(s.list->ScrollPosition(), expected) << value;
         EXPECT_EQ(firstVisibleRow(s.list), expected) << value;
+    }
+}
+
+TEST(ListScrolling, ListFollowsTheScrollerWhenTheRangeChanges)
+{
+    // Scrolled to the end, then the range changes under the scroller: once the
+    // knob has been redrawn, the rows shown are those the knob stands for.
+    struct Case {
+        const char* name;
+        std::function<void(BlackListbox*)> change;
+    } const cases[] = {
+        {"rows replaced",
+         [](BlackListbox* list) {
+             list->DeleteAllRows();
+             addRows(list, 40);
+         }},
+        {"list made shorter",
+         [](BlackListbox* list) {
+             list->resize(150, 200);
+             list->RefreshScroll();
+         }},
+        {"list made taller",
+         [](BlackListbox* list) {
+             list->resize(150, 400);
+             list->RefreshScroll();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s = shownList(150, 300, kTextSize);
+        addRows(s.list, 30);
+        NSScrollerCanvas* scroll = s.list->iScroll();
+        scroll->setValue(scroll->MaxValue());
+        QApplication::processEvents();
+        c.change(s.list);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        const int h = s.list->RowHeight();
+        const int lastTop = s.list->iLB()->verticalScrollBar()->maximum();
+        EXPECT_EQ(scroll->Value(), scroll->MaxValue());
+        EXPECT_EQ(s.list->ScrollPosition(), std::min(theme::toPixel(scroll->Value() / h), lastTop));
+        EXPECT_GT(s.list->ScrollPosition(), 0);
     }
 }
 

@@ -118,8 +118,9 @@ TEST(ScrollerOpen, NativeScrollBarAlongTheEdge)
         QRect frame;
     } const cases[] = {
         {14, 300, true, QRect(-1, 0, 15, 300)},
-        {200, 200, false, QRect(0, 0, 200, 15)},
-        {300, 14, false, QRect(0, 0, 300, 15)},
+        // Horizontal: along the bottom edge, where the slot is painted.
+        {200, 200, false, QRect(0, 185, 200, 15)},
+        {300, 14, false, QRect(0, -1, 300, 15)},
     };
     for (const Case& c : cases) {
         Opened o = openedCanvas(c.width, c.height);
@@ -133,6 +134,9 @@ TEST(ScrollerOpen, NativeScrollBarAlongTheEdge)
     Opened o = openedCanvas(14, 300);
     o.canvas->resize(14, 180);
     EXPECT_EQ(o.native()->geometry(), QRect(-1, 0, 15, 180));
+    Opened h = openedCanvas(200, 40);
+    h.canvas->resize(260, 60);
+    EXPECT_EQ(h.native()->geometry(), QRect(0, 45, 260, 15));
 }
 
 TEST(ScrollerOpen, OpenIsRaisedOnceWithTheScrollBarInPlace)
@@ -189,26 +193,46 @@ TEST(ScrollerValue, WheelOnAnEmptyRangeStaysAtMinValue)
     EXPECT_EQ(o.canvas->Value(), 0.0);
 }
 
-TEST(ScrollerValue, DraggingTheKnobRaisesTheReadBackValue)
+TEST(ScrollerValue, DraggingThePaintedKnobRaisesTheReadBackValue)
 {
-    Opened o = openedCanvas(14, 300);
-    o.canvas->setMaxValue(600);  // proportion 0.1: a 30-pixel knob
-    QScrollBar* bar = o.native();
-    const QRect knob = nativeRect(bar, QStyle::SC_ScrollBarSlider).toRect();
-    QSignalSpy spy(o.canvas, &NSScrollerCanvas::ValueChanged);
-    const QPoint grip(7, knob.center().y());
-    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, grip);
-    QTest::mouseMove(bar, grip + QPoint(0, 100));
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, grip + QPoint(0, 100));
-    QApplication::processEvents();
-    ASSERT_GE(spy.count(), 1);
-    const double last = spy.last().at(1).toDouble();
-    EXPECT_GT(last, 150.0);
-    EXPECT_LT(last, 300.0);
-    EXPECT_DOUBLE_EQ(last, o.canvas->Value());
-    // The knob now lies where the native scroll bar has it.
-    const QRect moved = nativeRect(bar, QStyle::SC_ScrollBarSlider).toRect();
-    EXPECT_GT(moved.y(), knob.y() + 90);
+    struct Case {
+        const char* name;
+        int width, height;
+        QPoint drag;
+    } const cases[] = {
+        {"vertical", 14, 300, QPoint(0, 100)},
+        {"horizontal, taller than the scroll bar", 300, 40, QPoint(100, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o = openedCanvas(c.width, c.height);
+        o.canvas->setMaxValue(600);  // proportion 0.1: a 30-pixel knob
+        QApplication::processEvents();
+        QScrollBar* bar = o.native();
+        const bool vertical = o.canvas->isVertical();
+        const QRect painted =
+            NSScrollerCanvas::KnobPaintRect(nativeRect(bar, QStyle::SC_ScrollBarSlider), o.canvas->size(), vertical);
+        // The press lands where the user sees the knob.
+        const QPoint grip = painted.center();
+        ASSERT_EQ(o.canvas->childAt(grip), bar);
+        const QPoint at = bar->mapFrom(o.canvas, grip);
+        QSignalSpy spy(o.canvas, &NSScrollerCanvas::ValueChanged);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseMove(bar, at + c.drag);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at + c.drag);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ASSERT_GE(spy.count(), 1);
+        const double last = spy.last().at(1).toDouble();
+        EXPECT_GT(last, 150.0);
+        EXPECT_LT(last, 300.0);
+        EXPECT_DOUBLE_EQ(last, o.canvas->Value());
+        // Every event carried a new value: the knob's redraws add none.
+        for (int i = 1; i < spy.count(); ++i) EXPECT_NE(spy.at(i).at(1), spy.at(i - 1).at(1));
+        // The knob now lies where the native scroll bar has it.
+        const QRect moved = nativeRect(bar, QStyle::SC_ScrollBarSlider).toRect();
+        if (vertical) EXPECT_GT(moved.y(), painted.y() + 90);
+        else EXPECT_GT(moved.x(), painted.x() + 90);
+    }
 }
 
 TEST(ScrollerPaint, GeometryFromTheNativeRectangles)
@@ -295,6 +319,33 @@ TEST(ScrollerPaint, RepaintingSettles)
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     // A repaint of an unchanged knob starts no cycle of events.
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST(ScrollerPaint, KnobMovedByANewRangeIsReportedOnce)
+{
+    // Half way along 0..100; a new range leaves the position at one half, so
+    // Value reads half the new range once the knob has been redrawn.
+    struct Case {
+        const char* name;
+        int newMax;
+        double reported;
+    } const cases[] = {
+        {"longer range", 400, 200},
+        {"shorter range", 60, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o = openedCanvas(14, 300);
+        o.canvas->setMaxValue(100);
+        o.canvas->setValue(50);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QSignalSpy spy(o.canvas, &NSScrollerCanvas::ValueChanged);
+        o.canvas->setMaxValue(c.newMax);
+        EXPECT_EQ(spy.count(), 0);  // not by the write itself
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        ASSERT_EQ(spy.count(), 1);
+        EXPECT_DOUBLE_EQ(spy.at(0).at(1).toDouble(), c.reported);
+    }
 }
 
 TEST(ScrollerLifecycle, BeforeOpeningWritesAreStored)

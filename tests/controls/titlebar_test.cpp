@@ -154,6 +154,13 @@ TEST(TitleBarGradient, PictureGradientRowsAndColumns)
          {{0.0, theme::rgb(0x000000)}, {0.0, theme::rgb(0xFF0000)}, {1.0, theme::rgb(0x00FF00)}}, true,
          {{0, 0xFF0000}, {9, 0x19E500}}},
         {"fewer than two stops: nothing drawn", 4, 4, {{0.0, theme::rgb(0x000000)}}, true, {{0, 0xFFFFFF}, {3, 0xFFFFFF}}},
+        // 1e9 x 10 lines in the segment: the ten inside the picture are drawn,
+        // at once, each still a step of 255 over so many that it stays black.
+        {"a stop far past the end", 4, 10, {{0.0, theme::rgb(0x000000)}, {1e9, theme::rgb(0xFFFFFF)}}, true,
+         {{0, 0x000000}, {9, 0x000000}}},
+        {"a stop far before the start draws nothing", 4, 10,
+         {{0.0, theme::rgb(0x000000)}, {-1e9, theme::rgb(0xFFFFFF)}, {1.0, theme::rgb(0x0000FF)}}, true,
+         {{0, 0xFFFFFF}, {9, 0xFFFFFF}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
