@@ -1,6 +1,7 @@
 // Listing the tables of a large database in the browser: Setup on a database
 // of N tables (10,000 is the goal: well under a second), with the browser in
-// a shown main window as the user has it.
+// a shown main window as the user has it; once Setup alone, once up to the
+// list being laid out and painted.
 //
 //     build/bench/tables_listing [--benchmark_filter=...]
 #include "App.h"
@@ -27,7 +28,9 @@ QString manyTablesSql(int count)
     return sql;
 }
 
-void BM_SetupListsTables(benchmark::State& state)
+// Setup alone, or Setup and the events that follow it (the list laid out and
+// painted), which is when the user sees the tables.
+void runSetup(benchmark::State& state, bool untilPainted)
 {
     const int count = int(state.range(0));
     BenchDatabase db(manyTablesSql(count));
@@ -41,6 +44,10 @@ void BM_SetupListsTables(benchmark::State& state)
 
     for (auto _ : state) {
         browser->Setup();
+        if (untilPainted) {
+            browser->lbTables()->repaint();
+            QApplication::processEvents();
+        }
         benchmark::DoNotOptimize(browser->lbTables()->ListCount());
     }
     if (browser->lbTables()->ListCount() != count)
@@ -51,7 +58,10 @@ void BM_SetupListsTables(benchmark::State& state)
     delete window;
     Common::CurrentDB.reset();
 }
+void BM_SetupListsTables(benchmark::State& state) { runSetup(state, false); }
+void BM_SetupListsTablesUntilPainted(benchmark::State& state) { runSetup(state, true); }
 BENCHMARK(BM_SetupListsTables)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetupListsTablesUntilPainted)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

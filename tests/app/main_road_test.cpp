@@ -8,12 +8,14 @@
 #include "InfoBar.h"
 #include "MainMenuBar.h"
 #include "SQLConnectionMBS.h"
+#include "Startup.h"
 #include "Version.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalBlocker>
 #include <functional>
 
 namespace {
@@ -252,11 +254,21 @@ TEST_F(MainRoad, NoGenerateButtonWithoutAChosenTable)
     EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 0);
     EXPECT_EQ(road::visibleGenerateButtons(window), 0);
 
-    // Setup on its own keeps the rule too.
-    road::selectTable(window, "apple");
-    window->DBHandling()->Setup();
-    EXPECT_EQ(window->DBHandling()->lbTables()->ListIndex(), -1);
-    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+    // Setup on its own keeps the rule too, also where the list does not
+    // report the choice it lost.
+    for (const bool listReports : {true, false}) {
+        SCOPED_TRACE(listReports ? "the list reports" : "the list is silent");
+        road::selectTable(window, "apple");
+        ASSERT_EQ(road::visibleGenerateButtons(window), 4);
+        {
+            const QSignalBlocker silent(listReports ? nullptr : window->DBHandling()->lbTables());
+            window->DBHandling()->Setup();
+        }
+        EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
+        EXPECT_EQ(window->DBHandling()->lbTables()->ListIndex(), -1);
+        EXPECT_EQ(window->DBHandling()->lbFields()->ListCount(), 0);
+        EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+    }
 }
 
 TEST_F(MainRoad, CancellingADialogChangesNothingButTheConnection)
@@ -439,12 +451,22 @@ TEST_F(MainRoad, ResizingKeepsTheButtonsInTheCornerAndGrowsTheLists)
 
 TEST_F(MainRoad, ClosingTheMainWindowQuitsTheApplication)
 {
+    // The main window as the start-up opens it, and another window beside it
+    // (as the update window can be), which alone would keep the loop running.
+    OpenApplication(*App());
+    ASSERT_EQ(Main(), window);
+    QWidget beside;
+    beside.setWindowTitle("beside");
+    beside.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&beside));
+
     QTimer::singleShot(0, [&] { window->close(); });
     // Should the loop not end, end it so the run can report the failure.
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(App()->exec(), 0);
     EXPECT_FALSE(window->isOpen());
     EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(beside.isVisible()) << "the other windows close with the application";
     // A closed window is not the open instance: the next call makes a new one.
     EXPECT_NE(Main(), window);
 }

@@ -1,4 +1,4 @@
-// The plain window pieces: labels that keep their whole text visible, and the
+// The plain window parts: labels that keep their whole text visible, and the
 // page panel that reports its page changes.
 #include "WindowParts.h"
 
