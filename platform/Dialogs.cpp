@@ -6,6 +6,24 @@
 
 namespace platform {
 
+QString nameFilter(const QString& filterName, const QStringList& extensions)
+{
+    QStringList patterns;
+    for (QString ext : extensions) {
+        if (ext.isEmpty())
+            continue;
+        // A blank would split the pattern in two, and glob characters would
+        // change what it matches: each stands for "any one character" instead.
+        for (QChar& c : ext)
+            if (c.isSpace() || c == u'*' || c == u'?' || c == u'[' || c == u']')
+                c = u'?';
+        patterns << QStringLiteral("*.") + ext;
+    }
+    if (patterns.isEmpty())
+        return QString();  // no usable extension: every file is offered
+    return filterName + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
 namespace {
 
 // Puts up the toolkit's own modal dialogs.
@@ -21,15 +39,11 @@ public:
             dialog.setLabelText(QFileDialog::FileName, request.prompt);
         if (!request.initialDirectory.isEmpty())
             dialog.setDirectory(request.initialDirectory);
-        if (!request.extensions.isEmpty()) {
-            QStringList patterns;
-            for (const QString& ext : request.extensions)
-                patterns << QStringLiteral("*.") + ext;
-            dialog.setNameFilter(request.filterName + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-                                 + QLatin1Char(')'));
-            if (save)
-                dialog.setDefaultSuffix(request.extensions.first());
-        }
+        const QString filter = nameFilter(request.filterName, request.extensions);
+        if (!filter.isEmpty())
+            dialog.setNameFilter(filter);
+        if (save && !request.extensions.isEmpty() && !request.extensions.first().isEmpty())
+            dialog.setDefaultSuffix(request.extensions.first());
         if (save && !request.suggestedFileName.isEmpty())
             dialog.selectFile(request.suggestedFileName);
         if (dialog.exec() != QDialog::Accepted)

@@ -46,6 +46,10 @@ DialogAnswerer& dialogs();
 // Installs an answerer (nullptr restores the Qt one). Returns the previous one.
 std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
 
+// The file dialog's name filter for the given extensions (without dots), e.g.
+// "text/json (*.json)". Empty when no extension is usable, meaning all files.
+QString nameFilter(const QString& filterName, const QStringList& extensions);
+
 // Shows a message box with text through the answerer in force.
 void MsgBox(const QString& text);
 

@@ -28,3 +28,22 @@ TEST(Dialogs, ScriptedAnswersAndRestores)
     }
     EXPECT_EQ(&platform::dialogs(), before);
 }
+
+// The open dialog filters on the extension the user typed in the sheet, which
+// may be empty or hold blanks: the filter must still offer the right files.
+TEST(Dialogs, NameFilterForTypedExtensions)
+{
+    const struct {
+        QStringList extensions;
+        QString filter;
+    } cases[] = {
+        {{"db"}, "text/x (*.db)"},
+        {{"json"}, "text/x (*.json)"},
+        {{""}, ""},
+        {{}, ""},
+        {{"my db"}, "text/x (*.my?db)"},
+        {{"a[1]*"}, "text/x (*.a?1??)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::nameFilter("text/x", c.extensions), c.filter) << c.extensions.join(",").toStdString();
+}
