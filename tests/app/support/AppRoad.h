@@ -24,7 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "SqlScript.h"
 #include <stdexcept>
 
 // A database file made by the test from SQL, in its own temporary folder.
@@ -42,18 +42,7 @@ public:
 
     void exec(const QString& sql) const
     {
-        sqlite3* db = nullptr;
-        if (sqlite3_open(mPath.toUtf8().constData(), &db) != SQLITE_OK) {
-            sqlite3_close(db);
-            throw std::runtime_error("cannot create the test database");
-        }
-        char* error = nullptr;
-        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-        const std::string message = error ? error : "";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        if (rc != SQLITE_OK)
-            throw std::runtime_error("test database SQL failed: " + message);
+        RunSqlScript(mPath, sql);
     }
 
 private:
