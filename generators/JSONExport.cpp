@@ -11,8 +11,6 @@
 #include "SQLDateTime.h"
 #include "TextOutputStream.h"
 
-#include <sqlite3.h>
-
 namespace CodeCutting {
 
 namespace {
@@ -46,14 +44,14 @@ struct Column {
 };
 
 // The value as SQLite holds it: integer, real, text, or blob as base64 text.
-void writeByStorage(FormattedWriter& w, const SQLFieldMBS& field, int storage)
+void writeByStorage(FormattedWriter& w, const SQLFieldMBS& field, StorageClass storage)
 {
     switch (storage) {
-    case SQLITE_INTEGER: w.integerValue(field.asInt64()); break;
-    case SQLITE_FLOAT: w.doubleValue(field.asDouble()); break;
-    case SQLITE_BLOB: w.base64Value(field.asBlobView()); break;
-    case SQLITE_NULL: w.nullValue(); break;
-    default: w.stringValue(field.asUtf8()); break;
+    case StorageClass::Integer: w.integerValue(field.asInt64()); break;
+    case StorageClass::Float: w.doubleValue(field.asDouble()); break;
+    case StorageClass::Blob: w.base64Value(field.asBlobView()); break;
+    case StorageClass::Null: w.nullValue(); break;
+    case StorageClass::Text: w.stringValue(field.asUtf8()); break;
     }
 }
 
@@ -67,31 +65,31 @@ void writeByStorage(FormattedWriter& w, const SQLFieldMBS& field, int storage)
 //   empty  as held
 void writeValue(FormattedWriter& w, const SQLFieldMBS& field, Kind kind)
 {
-    const int storage = field.storageClass();
-    if (storage == SQLITE_NULL) {
+    const StorageClass storage = field.storageClass();
+    if (storage == StorageClass::Null) {
         w.nullValue();
         return;
     }
     switch (kind) {
     case Kind::Text:
         // Text columns give text; a number kept in one is given as its text too.
-        if (storage == SQLITE_BLOB)
+        if (storage == StorageClass::Blob)
             w.base64Value(field.asBlobView());
         else
             w.stringValue(field.asUtf8());
         return;
     case Kind::Boolean:
-        if (storage == SQLITE_INTEGER) {
+        if (storage == StorageClass::Integer) {
             w.boolValue(field.asInt64() != 0);
             return;
         }
-        if (storage == SQLITE_FLOAT) {
+        if (storage == StorageClass::Float) {
             w.boolValue(field.asDouble() != 0.0);
             return;
         }
         break;
     case Kind::Date:
-        if (storage == SQLITE_TEXT) {
+        if (storage == StorageClass::Text) {
             const std::string_view text = field.asUtf8();
             platform::SqlDateTime dt;
             if (platform::parseSqlDateTime(text, dt)) {

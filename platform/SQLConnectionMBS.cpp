@@ -217,9 +217,15 @@ std::string_view SQLFieldMBS::asBlobView() const
     return std::string_view(static_cast<const char*>(data), static_cast<size_t>(n));
 }
 
-int SQLFieldMBS::storageClass() const
+StorageClass SQLFieldMBS::storageClass() const
 {
-    return sqlite3_column_type(mStmt, mColumn);
+    switch (sqlite3_column_type(mStmt, mColumn)) {
+    case SQLITE_INTEGER: return StorageClass::Integer;
+    case SQLITE_FLOAT: return StorageClass::Float;
+    case SQLITE_BLOB: return StorageClass::Blob;
+    case SQLITE_NULL: return StorageClass::Null;
+    default: return StorageClass::Text;
+    }
 }
 
 // --- commands -------------------------------------------------------------

@@ -54,6 +54,9 @@ private:
 
 class SQLCommandMBS;
 
+// How SQLite holds one value (its storage class).
+enum class StorageClass { Integer, Float, Text, Blob, Null };
+
 // One column of the current row of a command.
 class SQLFieldMBS {
 public:
@@ -69,7 +72,7 @@ public:
     // readers that must not copy every value.
     std::string_view asUtf8() const;      // the value as UTF-8 text (NULL: empty)
     std::string_view asBlobView() const;  // the value's bytes
-    int storageClass() const;       // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+    StorageClass storageClass() const;
 
 private:
     friend class SQLCommandMBS;

@@ -235,7 +235,7 @@ TEST(SQLCommand, FetchesRowsAndReadsFields)
     EXPECT_EQ(cmd.Field("r").asDouble(), 2.5);
     EXPECT_EQ(cmd.Field("s").asStringValue(), QString::fromUtf8("gr\xC3\xBCn"));
     EXPECT_EQ(cmd.Field("b").asBlob(), QByteArray("\x00\x01\xFF", 3));
-    EXPECT_EQ(cmd.Field("b").storageClass(), SQLITE_BLOB);
+    EXPECT_EQ(cmd.Field("b").storageClass(), StorageClass::Blob);
     EXPECT_EQ(cmd.Field("d").asDateTime().toString("yyyy-MM-dd HH:mm:ss"), "2024-02-29 13:45:10");
     EXPECT_THROW(cmd.Field("missing"), SQLErrorExceptionMBS);
     EXPECT_THROW(cmd.Field(5), SQLErrorExceptionMBS);
