@@ -5,7 +5,6 @@
 #include "SQLConnectionMBS.h"
 
 #include <QFileInfo>
-#include <array>
 
 namespace Common {
 std::unique_ptr<SQLConnectionMBS> CurrentDB;
@@ -15,35 +14,7 @@ namespace CodeCutting {
 
 std::vector<structField> Flds;
 QString PrimaryField;
-QString PrimaryFieldType;
-
-namespace {
-
-// Declared type -> type code, tested in this order.
-struct TypeRow {
-    const char* declared;
-    const char* code;
-};
-constexpr std::array<TypeRow, 12> kTypeCodes{{
-    {"TEXT", "S"}, {"VARCHAR", "S"}, {"CHAR", "S"},
-    {"integer", "I"}, {"longint", "I"},
-    {"numeric", "N"}, {"double", "N"},
-    {"currency", "C"},
-    {"date", "D"}, {"datetime", "D"}, {"timestamp", "D"},
-    {"boolean", "B"},
-}};
-
-QString typeCode(const QString& declared)
-{
-    const qsizetype paren = declared.indexOf(QLatin1Char('('));
-    const QString base = paren >= 0 ? declared.left(paren) : declared;
-    for (const TypeRow& row : kTypeCodes)
-        if (base.compare(QLatin1String(row.declared), Qt::CaseInsensitive) == 0)
-            return QLatin1String(row.code);
-    return QString();  // no match: the empty code, whatever the column before had
-}
-
-}  // namespace
+TypeCode PrimaryFieldType = TypeCode::Unknown;
 
 QString CutColumnName(const QString& name)
 {
@@ -71,7 +42,7 @@ void SetupFields(const QString& table)
     while (cmd.FetchNext()) {
         structField field;
         field.Name = CutColumnName(cmd.Field(QStringLiteral("name")).asStringValue());
-        field.fType = typeCode(cmd.Field(QStringLiteral("type")).asStringValue());
+        field.fType = TypeCodeOf(cmd.Field(QStringLiteral("type")).asStringValue());
         if (cmd.Field(QStringLiteral("pk")).asLong() == 1) {
             field.fPK = 1;
             PrimaryField = field.Name;

@@ -8,6 +8,7 @@
 // std::runtime_error) and leaves any existing output file as it was.
 
 #include "FolderItem.h"
+#include "TypeCode.h"
 
 #include <QString>
 #include <memory>
@@ -22,16 +23,16 @@ extern std::unique_ptr<SQLConnectionMBS> CurrentDB;
 
 // One column of the table being generated.
 struct structField {
-    QString Name;   // at most 60 bytes of UTF-8, never a split character
-    QString fType;  // "S", "I", "N", "C", "D", "B" or empty
-    qint32 fPK = 0; // 1 for the key column
+    QString Name;  // at most 60 bytes of UTF-8, never a split character
+    CodeCutting::TypeCode fType = CodeCutting::TypeCode::Unknown;
+    qint32 fPK = 0;  // 1 for the key column
 };
 
 namespace CodeCutting {
 
 extern std::vector<structField> Flds;
 extern QString PrimaryField;
-extern QString PrimaryFieldType;
+extern TypeCode PrimaryFieldType;
 
 // Reads the named table's columns through Common::CurrentDB.
 void SetupFields(const QString& table);

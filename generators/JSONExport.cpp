@@ -19,27 +19,9 @@ using platform::json::FormattedWriter;
 
 constexpr size_t kFlushBytes = 1 << 18;
 
-enum class Kind { Text, Integer, Number, Date, Boolean, ByValue };
-
-Kind kindOf(const QString& code)
-{
-    if (code.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
-        return Kind::Text;
-    if (code.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0)
-        return Kind::Integer;
-    if (code.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0
-        || code.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
-        return Kind::Number;
-    if (code.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0)
-        return Kind::Date;
-    if (code.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
-        return Kind::Boolean;
-    return Kind::ByValue;
-}
-
 struct Column {
     FormattedWriter::Key key;
-    Kind kind;
+    TypeCode code;
     int index;  // in the result row
 };
 
@@ -63,22 +45,22 @@ void writeByStorage(FormattedWriter& w, const SQLFieldMBS& field, StorageClass s
 //   D      a date-time text as "YYYY-MM-DD HH:MM:SS[.mmm]"; any other value as held
 //   B      an integer or real as true/false; any other value as held
 //   empty  as held
-void writeValue(FormattedWriter& w, const SQLFieldMBS& field, Kind kind)
+void writeValue(FormattedWriter& w, const SQLFieldMBS& field, TypeCode code)
 {
     const StorageClass storage = field.storageClass();
     if (storage == StorageClass::Null) {
         w.nullValue();
         return;
     }
-    switch (kind) {
-    case Kind::Text:
+    switch (code) {
+    case TypeCode::String:
         // Text columns give text; a number kept in one is given as its text too.
         if (storage == StorageClass::Blob)
             w.base64Value(field.asBlobView());
         else
             w.stringValue(field.asUtf8());
         return;
-    case Kind::Boolean:
+    case TypeCode::Boolean:
         if (storage == StorageClass::Integer) {
             w.boolValue(field.asInt64() != 0);
             return;
@@ -88,7 +70,7 @@ void writeValue(FormattedWriter& w, const SQLFieldMBS& field, Kind kind)
             return;
         }
         break;
-    case Kind::Date:
+    case TypeCode::Date:
         if (storage == StorageClass::Text) {
             const std::string_view text = field.asUtf8();
             platform::SqlDateTime dt;
@@ -101,9 +83,10 @@ void writeValue(FormattedWriter& w, const SQLFieldMBS& field, Kind kind)
             return;
         }
         break;
-    case Kind::Integer:
-    case Kind::Number:
-    case Kind::ByValue:
+    case TypeCode::Integer:
+    case TypeCode::Double:
+    case TypeCode::Currency:
+    case TypeCode::Unknown:
         break;
     }
     writeByStorage(w, field, storage);
@@ -130,7 +113,7 @@ std::vector<Column> mapColumns(const SQLCommandMBS& cmd)
                 index = k;
         if (index < 0)
             throw SQLErrorExceptionMBS(QStringLiteral("No field named \"%1\" in the result.").arg(f.Name));
-        columns.push_back(Column{FormattedWriter::Key(f.Name), kindOf(f.fType), index});
+        columns.push_back(Column{FormattedWriter::Key(f.Name), f.fType, index});
     }
     return columns;
 }
@@ -160,7 +143,7 @@ void CreateJSONFile(const QString& table)
             w.beginObject();
             for (const Column& c : columns) {
                 w.key(c.key);
-                writeValue(w, cmd.Field(c.index), c.kind);
+                writeValue(w, cmd.Field(c.index), c.code);
             }
             w.endObject();
             if (buffer.size() >= kFlushBytes) {

@@ -17,12 +17,12 @@ using classgen::XojoTypeRow;
 // case, so both spellings call the same method.
 constexpr XojoTypeRow kTypes[] = {
     // code  property type  read accessor          parameter setter  (in Delete)
-    {"S", "String", "AsStringValue", "SetAsString("},
-    {"I", "Int64", "AsLong", "SetAsLong(", "SetasLong("},
-    {"N", "Double", "AsDouble", "SetAsDouble("},
-    {"C", "Currency", "AsDouble", "SetAsDouble("},
-    {"D", "Date", "AsDate.TotalSeconds", "SetAsDate("},
-    {"B", "Boolean", "AsBool", "SetAsBoolean("},
+    {TypeCode::String, "String", "AsStringValue", "SetAsString("},
+    {TypeCode::Integer, "Int64", "AsLong", "SetAsLong(", "SetasLong("},
+    {TypeCode::Double, "Double", "AsDouble", "SetAsDouble("},
+    {TypeCode::Currency, "Currency", "AsDouble", "SetAsDouble("},
+    {TypeCode::Date, "Date", "AsDate.TotalSeconds", "SetAsDate("},
+    {TypeCode::Boolean, "Boolean", "AsBool", "SetAsBoolean("},
 };
 
 constexpr Line kLastRowID[] = {

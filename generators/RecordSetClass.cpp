@@ -16,12 +16,12 @@ using classgen::XojoTypeRow;
 
 constexpr XojoTypeRow kTypes[] = {
     // code  property type  field accessor            parameter setter
-    {"S", "String", "StringValue", ""},
-    {"I", "Integer", "IntegerValue", ""},
-    {"N", "Double", "DoubleValue", ""},
-    {"C", "Currency", "CurrencyValue", ""},
-    {"D", "Date", "DateValue.TotalSeconds", ""},
-    {"B", "Boolean", "BooleanValue", ""},
+    {TypeCode::String, "String", "StringValue", ""},
+    {TypeCode::Integer, "Integer", "IntegerValue", ""},
+    {TypeCode::Double, "Double", "DoubleValue", ""},
+    {TypeCode::Currency, "Currency", "CurrencyValue", ""},
+    {TypeCode::Date, "Date", "DateValue.TotalSeconds", ""},
+    {TypeCode::Boolean, "Boolean", "BooleanValue", ""},
 };
 
 constexpr Line kLastRowID[] = {

@@ -36,17 +36,12 @@ QString Fill(QString line, const Vars& vars)
     }
 }
 
-bool IsDateCode(const QString& code)
-{
-    return code.compare(QLatin1String("D"), Qt::CaseInsensitive) == 0;
-}
-
 ClassTable CurrentClassTable(const QString& table)
 {
     ClassTable t;
     t.table = table;
     t.key = PrimaryField;
-    t.keyCode = PrimaryField.isEmpty() ? QString() : PrimaryFieldType;
+    t.keyCode = PrimaryField.isEmpty() ? TypeCode::Unknown : PrimaryFieldType;
     for (const structField& f : Flds) {
         if (!t.key.isEmpty() && f.Name.compare(t.key, Qt::CaseInsensitive) == 0)
             continue;
@@ -66,7 +61,7 @@ ClassTable CurrentClassTable(const QString& table)
     for (const char* name : {"rowid", "oid", "_rowid_"}) {
         if (!taken(QLatin1String(name))) {
             t.key = QLatin1String(name);
-            t.keyCode = QStringLiteral("I");
+            t.keyCode = TypeCode::Integer;
             t.rowidKey = true;
             return t;
         }

@@ -34,7 +34,7 @@ QString Fill(QString line, const Vars& vars);
 enum class Each {
     Once,         // once
     Column,       // per non-key column
-    DateColumn,   // per non-key column of code D
+    DateColumn,   // per non-key column of code Date
     OtherColumn,  // per non-key column of any other code
 };
 
@@ -47,7 +47,7 @@ struct Line {
 struct ClassTable {
     QString table;
     QString key;            // the key column, or the row-id name for a keyless table
-    QString keyCode;        // the key's type code ("I" for the row id)
+    TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)
     bool rowidKey = false;  // true when the table has no key column
     std::vector<structField> columns;  // every other column, in column order
 };
@@ -56,9 +56,6 @@ struct ClassTable {
 // SetupFields). Throws std::runtime_error for a keyless table whose columns
 // hide all three names of SQLite's row id.
 ClassTable CurrentClassTable(const QString& table);
-
-// True for the code of a column whose date lines apply.
-bool IsDateCode(const QString& code);
 
 // Emits lines in order: Once lines filled with once; per-column groups filled
 // with once plus perColumn(column, position) (position counts from 1).
@@ -92,7 +89,7 @@ QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& o
             Vars vars = once;
             const Vars own = perColumn(column, position);
             vars.insert(vars.end(), own.begin(), own.end());
-            const bool date = IsDateCode(column.fType);
+            const bool date = column.fType == TypeCode::Date;
             for (size_t k = i; k < end; ++k) {
                 const Each each = lines[k].each;
                 if ((each == Each::DateColumn && !date) || (each == Each::OtherColumn && date))

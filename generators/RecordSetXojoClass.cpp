@@ -2,29 +2,13 @@
 
 #include "RBClass.h"
 
-#include <stdexcept>
-
 namespace CodeCutting::classgen {
-
-const XojoTypeRow& TypeRowFor(std::span<const XojoTypeRow> types, const QString& code)
-{
-    const XojoTypeRow* text = nullptr;
-    for (const XojoTypeRow& row : types) {
-        if (code.compare(QLatin1String(row.code), Qt::CaseInsensitive) == 0)
-            return row;
-        if (QLatin1String(row.code) == QLatin1String("S"))
-            text = &row;
-    }
-    if (!text)
-        throw std::logic_error("type table without a text row");
-    return *text;
-}
 
 namespace {
 
 Vars ColumnVars(const structField& column, std::span<const XojoTypeRow> types)
 {
-    const XojoTypeRow& row = TypeRowFor(types, column.fType);
+    const XojoTypeRow& row = RowFor(types, column.fType);
     return {{QStringLiteral("field"), column.Name},
             {QStringLiteral("type"), QString::fromUtf8(row.type)},
             {QStringLiteral("accessor"), QString::fromUtf8(row.accessor)},
@@ -54,8 +38,8 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
 {
     // Only an integer key is filled from the new row id as a number; any
     // other key is handled as text.
-    const bool integerKey = t.keyCode.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0;
-    const XojoTypeRow& keyRow = TypeRowFor(tables.types, integerKey ? QStringLiteral("I") : QStringLiteral("S"));
+    const bool integerKey = t.keyCode == TypeCode::Integer;
+    const XojoTypeRow& keyRow = RowFor(tables.types, integerKey ? TypeCode::Integer : TypeCode::String);
 
     const Vars once = {
         {QStringLiteral("table"), t.table},
@@ -88,7 +72,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
 
     for (const structField& column : t.columns) {
         c.Property_New(column.Name, false, true);
-        c.Property_Type(QString::fromUtf8(TypeRowFor(tables.types, column.fType).type));
+        c.Property_Type(QString::fromUtf8(RowFor(tables.types, column.fType).type));
     }
 
     for (const XojoMethod& m : tables.trailingMethods)

@@ -18,11 +18,9 @@
 
 namespace CodeCutting::classgen {
 
-// One row of a generator's type table. A code that is none of the table's
-// (the empty code of an unrecognised declared type) takes the "S" row: text
-// holds any SQLite value, and SQLite converts it by the column's affinity.
+// One row of a generator's type table (looked up through RowFor).
 struct XojoTypeRow {
-    const char* code;
+    TypeCode code;
     const char* type;      // the property type
     const char* accessor;  // reads the column's value from a result row
     const char* setter;    // binds a value to a parameter ("" when unused)
@@ -52,9 +50,6 @@ struct XojoClassTables {
     std::span<const Line> keySetAccessor;
     std::span<const XojoMethod> trailingMethods;           // Constructor, Delete, SaveData
 };
-
-// The row of code (case-insensitive), or the "S" row for any other code.
-const XojoTypeRow& TypeRowFor(std::span<const XojoTypeRow> types, const QString& code);
 
 // The whole XML project item of the class "DB" + table.
 QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables);

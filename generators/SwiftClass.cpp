@@ -16,7 +16,7 @@ using classgen::Line;
 using classgen::Vars;
 
 struct SwiftTypeRow {
-    const char* code;
+    TypeCode code;
     const char* decl;     // the declaration after " : "
     const char* deflt;    // the default value
     const char* reader;   // reads element «index» of the loaded row
@@ -24,23 +24,19 @@ struct SwiftTypeRow {
 };
 
 // Text goes into the statements with its single quotes doubled, so that a
-// value cannot end the SQL string early. A code that is none of these (the
-// empty code of an unrecognised declared type) takes the "S" row.
+// value cannot end the SQL string early.
 constexpr SwiftTypeRow kTypes[] = {
-    {"S", R"(String = "")", R"("")", "s[«index»]", R"('\(«field».replacingOccurrences(of: "'", with: "''"))')"},
-    {"I", "Int = 0", "0", "s[«index»].asInteger()", R"(\(«field»))"},
-    {"N", "Double = 0.0", "0.0", "s[«index»].asDouble()", R"(\(«field»))"},
-    {"C", "Double = 0.0", "0.0", "s[«index»].asDouble()", R"(\(«field»))"},
-    {"D", "Date = Date()", "Date()", "s[«index»].asSQLDate()", R"('\(formatter.string(from: «field»))')"},
-    {"B", "Bool = false", "false", "Bool(s[«index»])!", R"(\(«field»))"},
+    {TypeCode::String, R"(String = "")", R"("")", "s[«index»]", R"('\(«field».replacingOccurrences(of: "'", with: "''"))')"},
+    {TypeCode::Integer, "Int = 0", "0", "s[«index»].asInteger()", R"(\(«field»))"},
+    {TypeCode::Double, "Double = 0.0", "0.0", "s[«index»].asDouble()", R"(\(«field»))"},
+    {TypeCode::Currency, "Double = 0.0", "0.0", "s[«index»].asDouble()", R"(\(«field»))"},
+    {TypeCode::Date, "Date = Date()", "Date()", "s[«index»].asSQLDate()", R"('\(formatter.string(from: «field»))')"},
+    {TypeCode::Boolean, "Bool = false", "false", "Bool(s[«index»])!", R"(\(«field»))"},
 };
 
-const SwiftTypeRow& TypeRowFor(const QString& code)
+const SwiftTypeRow& TypeRowFor(TypeCode code)
 {
-    for (const SwiftTypeRow& row : kTypes)
-        if (code.compare(QLatin1String(row.code), Qt::CaseInsensitive) == 0)
-            return row;
-    return kTypes[0];
+    return RowFor(std::span<const SwiftTypeRow>(kTypes), code);
 }
 
 constexpr Line kProperties[] = {

@@ -108,7 +108,7 @@ void compareWithDatabase(const FixtureDb& db, const QString& table, const QByteA
         for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
             const auto& f = CodeCutting::Flds[size_t(i)];
             SCOPED_TRACE(f.Name.toStdString());
-            const QJsonValue want = expectedValue(stmt, i, f.fType);
+            const QJsonValue want = expectedValue(stmt, i, CodeCutting::TypeLetter(f.fType));
             const QJsonValue got = obj.value(f.Name);
             EXPECT_EQ(got, want) << "got " << QJsonDocument(QJsonArray{got}).toJson(QJsonDocument::Compact).toStdString()
                                  << " want "

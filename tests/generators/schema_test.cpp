@@ -25,7 +25,7 @@ void expectFields(const std::vector<Col>& expected)
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].name.toStdString());
         EXPECT_EQ(CodeCutting::Flds[i].Name, expected[i].name);
-        EXPECT_EQ(CodeCutting::Flds[i].fType, expected[i].code);
+        EXPECT_EQ(CodeCutting::TypeLetter(CodeCutting::Flds[i].fType), expected[i].code);
         EXPECT_EQ(CodeCutting::Flds[i].fPK, expected[i].pk);
     }
 }
@@ -91,12 +91,12 @@ TEST(SetupFields, KeysAndNames)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table.toStdString());
-        CodeCutting::PrimaryFieldType = "?";
+        CodeCutting::PrimaryFieldType = CodeCutting::TypeCode::Boolean;  // no key here has that code
         CodeCutting::SetupFields(c.table);
         expectFields(c.fields);
         EXPECT_EQ(CodeCutting::PrimaryField, c.key);
         if (!c.key.isEmpty()) {
-            EXPECT_EQ(CodeCutting::PrimaryFieldType, c.keyType);
+            EXPECT_EQ(CodeCutting::TypeLetter(CodeCutting::PrimaryFieldType), c.keyType);
         }
     }
 }
@@ -227,7 +227,7 @@ TEST(GeneratorRun, WritesTheBuiltTextOverTheChosenFile)
         // The columns are read before the text is built.
         QString text;
         for (const auto& f : CodeCutting::Flds)
-            text += f.Name + "=" + f.fType + "\n";
+            text += f.Name + "=" + CodeCutting::TypeLetter(f.fType) + "\n";
         return text;
     }));
     EXPECT_EQ(readFile(out), "x=S\ny=I\nz=B\n");

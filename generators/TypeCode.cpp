@@ -1,0 +1,49 @@
+#include "TypeCode.h"
+
+#include <array>
+
+namespace CodeCutting {
+
+namespace {
+
+// Declared type -> type code, tested in this order.
+struct DeclaredType {
+    const char* declared;
+    TypeCode code;
+};
+constexpr std::array<DeclaredType, 12> kDeclaredTypes{{
+    {"TEXT", TypeCode::String}, {"VARCHAR", TypeCode::String}, {"CHAR", TypeCode::String},
+    {"integer", TypeCode::Integer}, {"longint", TypeCode::Integer},
+    {"numeric", TypeCode::Double}, {"double", TypeCode::Double},
+    {"currency", TypeCode::Currency},
+    {"date", TypeCode::Date}, {"datetime", TypeCode::Date}, {"timestamp", TypeCode::Date},
+    {"boolean", TypeCode::Boolean},
+}};
+
+}  // namespace
+
+TypeCode TypeCodeOf(const QString& declared)
+{
+    const qsizetype paren = declared.indexOf(QLatin1Char('('));
+    const QString base = paren >= 0 ? declared.left(paren) : declared;
+    for (const DeclaredType& row : kDeclaredTypes)
+        if (base.compare(QLatin1String(row.declared), Qt::CaseInsensitive) == 0)
+            return row.code;
+    return TypeCode::Unknown;
+}
+
+QString TypeLetter(TypeCode code)
+{
+    switch (code) {
+    case TypeCode::String: return QStringLiteral("S");
+    case TypeCode::Integer: return QStringLiteral("I");
+    case TypeCode::Double: return QStringLiteral("N");
+    case TypeCode::Currency: return QStringLiteral("C");
+    case TypeCode::Date: return QStringLiteral("D");
+    case TypeCode::Boolean: return QStringLiteral("B");
+    case TypeCode::Unknown: break;
+    }
+    return QString();
+}
+
+}  // namespace CodeCutting
