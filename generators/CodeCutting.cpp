@@ -1,7 +1,6 @@
 #include "CodeCutting.h"
 
 #include "Dialogs.h"
-#include "GeneratorRun.h"
 #include "SQLConnectionMBS.h"
 
 #include <QFileInfo>

@@ -37,6 +37,14 @@ extern TypeCode PrimaryFieldType;
 // Reads the named table's columns through Common::CurrentDB.
 void SetupFields(const QString& table);
 
+// A column name as the column list keeps it: at most 60 bytes of UTF-8, cut
+// before a character rather than inside one.
+QString CutColumnName(const QString& name);
+
+// Quotes a name as an SQLite identifier: "name" with every " doubled. Only for
+// SQL that the program itself runs; generated code carries names unchanged.
+QString QuoteIdentifier(const QString& name);
+
 void CreateTableHandling(const QString& table);       // RecordSet class, XML
 void CreateTableHandlingMBS(const QString& table);    // MBS SQL class, XML
 void CreateTableHandlingSwift(const QString& table);  // Swift class

@@ -48,12 +48,4 @@ FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog)
 bool RunTextGenerator(const QString& table, const GeneratorDialog& dialog,
                       const std::function<QString()>& build);
 
-// A column name as the column list keeps it: at most 60 bytes of UTF-8, cut
-// before a character rather than inside one.
-QString CutColumnName(const QString& name);
-
-// Quotes a name as an SQLite identifier: "name" with every " doubled. Only for
-// SQL that the program itself runs; generated code carries names unchanged.
-QString QuoteIdentifier(const QString& name);
-
 }  // namespace CodeCutting

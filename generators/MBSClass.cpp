@@ -3,7 +3,7 @@
 // connection given to its Constructor, with bound parameters.
 
 #include "GeneratorRun.h"
-#include "RecordSetXojoClass.h"
+#include "XojoClass.h"
 
 namespace CodeCutting {
 namespace {

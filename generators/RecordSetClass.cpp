@@ -4,7 +4,7 @@
 // ParamByName overloads.
 
 #include "GeneratorRun.h"
-#include "RecordSetXojoClass.h"
+#include "XojoClass.h"
 
 namespace CodeCutting {
 namespace {

@@ -5,7 +5,7 @@
 // (dbRows, nextTableID, updateDatabase and the String conversions).
 
 #include "GeneratorRun.h"
-#include "RecordSetCommon.h"
+#include "ClassLines.h"
 #include "SwiftTextModel.h"
 
 namespace CodeCutting {

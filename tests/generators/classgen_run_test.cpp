@@ -1,7 +1,7 @@
 // What the three class generators (RecordSet, MBS, Swift) do around the text:
 // the save dialog, cancelling, replacing a file, failing writes.
 
-#include "support/RecordSetTesting.h"
+#include "support/ClassGeneratorTesting.h"
 #include "ReadOnlyFolder.h"
 
 #include <QDir>

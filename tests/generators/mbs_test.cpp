@@ -2,7 +2,7 @@
 // expected class, member by member, with every method body and the key's Set
 // accessor written out line by line; and one item written out whole as XML.
 
-#include "support/RecordSetTesting.h"
+#include "support/ClassGeneratorTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // against the expected class, member by member, with every method body and
 // the key's Set accessor written out line by line.
 
-#include "support/RecordSetTesting.h"
+#include "support/ClassGeneratorTesting.h"
 
 #include <gtest/gtest.h>
 

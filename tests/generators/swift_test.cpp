@@ -2,7 +2,7 @@
 // shape against the expected text, and the frame that SwiftDB puts around the
 // blocks.
 
-#include "support/RecordSetTesting.h"
+#include "support/ClassGeneratorTesting.h"
 #include "SwiftTextModel.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "RecordSetCommon.h"
+#include "ClassLines.h"
 
 #include <QStringList>
 #include <cassert>

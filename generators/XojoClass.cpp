@@ -1,4 +1,4 @@
-#include "RecordSetXojoClass.h"
+#include "XojoClass.h"
 
 #include "RBClass.h"
 

@@ -11,7 +11,7 @@
 // integer key, an empty text for any other key); «rowidvalue» stores the new
 // row id into the key after an insert.
 
-#include "RecordSetCommon.h"
+#include "ClassLines.h"
 
 #include <QString>
 #include <span>
