@@ -10,17 +10,50 @@ FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog)
                                       std::nullopt);
 }
 
-bool RunTextGenerator(const QString& table, const GeneratorDialog& dialog, const std::function<QString()>& build)
+GeneratorOutput::GeneratorOutput(FolderItem target) : mTarget(std::move(target)) {}
+
+GeneratorOutput::~GeneratorOutput() = default;
+
+void GeneratorOutput::Open()
+{
+    if (!mStream)
+        mStream = TextOutputStream::Create(mTarget);
+}
+
+void GeneratorOutput::Write(const QString& text)
+{
+    Open();
+    mStream->Write(text);
+}
+
+void GeneratorOutput::WriteUtf8(std::string_view bytes)
+{
+    Open();
+    mStream->WriteUtf8(bytes);
+}
+
+void GeneratorOutput::Close()
+{
+    Open();
+    mStream->Close();
+}
+
+bool RunGenerator(const QString& table, const GeneratorDialog& dialog,
+                  const std::function<void(GeneratorOutput&)>& write)
 {
     const FolderItemRef target = AskTargetFile(table, dialog);
     if (!target)
         return false;
     SetupFields(table);
-    const QString text = build();
-    auto stream = TextOutputStream::Create(*target);
-    stream->Write(text);
-    stream->Close();
+    GeneratorOutput output(*target);
+    write(output);
+    output.Close();
     return true;
+}
+
+bool RunTextGenerator(const QString& table, const GeneratorDialog& dialog, const std::function<QString()>& build)
+{
+    return RunGenerator(table, dialog, [&](GeneratorOutput& output) { output.Write(build()); });
 }
 
 }  // namespace CodeCutting

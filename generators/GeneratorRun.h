@@ -1,8 +1,9 @@
 #pragma once
 // The steps every table generator shares: ask for the target file, read the
-// table's columns, build the text, write it over the chosen file. The four
-// entry points differ only in their dialog values (the table below) and in
-// the text they build.
+// table's columns, write the output over the chosen file. The four entry
+// points differ only in their dialog values (the table below) and in what
+// they write: the class generators build their whole text first
+// (RunTextGenerator), the JSON export streams its rows (RunGenerator).
 //
 // Typical use in a generator:
 //
@@ -11,14 +12,18 @@
 //         RunTextGenerator(table, kTableHandlingDialog, [&] { return BuildClassText(table); });
 //     }
 //
-// Nothing here catches: a failing query or a failing write throws out of
-// RunTextGenerator and the chosen file keeps its old content.
+// Nothing here catches: a failing query or a failing write throws out of the
+// run and the chosen file keeps its old content.
 
 #include "CodeCutting.h"
 #include "FolderItem.h"
 
 #include <QString>
 #include <functional>
+#include <memory>
+#include <string_view>
+
+class TextOutputStream;
 
 namespace CodeCutting {
 
@@ -40,11 +45,36 @@ inline const GeneratorDialog kJSONFileDialog{"json", "Save New JSON File", "JSON
 // Shows the generator's save dialog (no initial folder). nullopt: cancelled.
 FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog);
 
+// The chosen file while a run writes it: opened (as a temporary file beside
+// it) by Open or the first write, put in place by the run once the generator
+// has written everything. A run that throws leaves the old file as it was.
+class GeneratorOutput {
+public:
+    explicit GeneratorOutput(FolderItem target);
+    ~GeneratorOutput();
+    GeneratorOutput(const GeneratorOutput&) = delete;
+    GeneratorOutput& operator=(const GeneratorOutput&) = delete;
+
+    void Open();
+    void Write(const QString& text);        // as UTF-8
+    void WriteUtf8(std::string_view bytes);  // already UTF-8
+    void Close();                            // opens first when nothing was written
+
+private:
+    FolderItem mTarget;
+    std::unique_ptr<TextOutputStream> mStream;
+};
+
 // The whole common sequence: dialog (cancel: returns false, nothing read or
 // written, the column list keeps the previous run's columns), SetupFields(table),
-// build() (reads Flds / PrimaryField / PrimaryFieldType), then the text is
-// written with one Write over the chosen file (replaced atomically). Returns
+// write(output) (reads Flds / PrimaryField / PrimaryFieldType and writes the
+// file's text), then the file is put in place (replaced atomically). Returns
 // true when the file was written.
+bool RunGenerator(const QString& table, const GeneratorDialog& dialog,
+                  const std::function<void(GeneratorOutput&)>& write);
+
+// RunGenerator for a generator that builds its whole text first: build()'s
+// text is written with one Write.
 bool RunTextGenerator(const QString& table, const GeneratorDialog& dialog,
                       const std::function<QString()>& build);
 

@@ -9,7 +9,6 @@
 #include "JSONFormat.h"
 #include "SQLConnectionMBS.h"
 #include "SQLDateTime.h"
-#include "TextOutputStream.h"
 
 namespace CodeCutting {
 
@@ -118,22 +117,34 @@ std::vector<Column> mapColumns(const SQLCommandMBS& cmd)
     return columns;
 }
 
-}  // namespace
+// Collects the formatted text and hands it to the output in large pieces, so
+// that memory stays flat however many rows the table has.
+class FlushingBuffer {
+public:
+    explicit FlushingBuffer(GeneratorOutput& output) : mOutput(output) { mText.reserve(kFlushBytes + 4096); }
 
-void CreateJSONFile(const QString& table)
+    std::string& text() { return mText; }
+    void flushWhenFull()
+    {
+        if (mText.size() >= kFlushBytes)
+            flush();
+    }
+    void flush()
+    {
+        mOutput.WriteUtf8(mText);
+        mText.clear();
+    }
+
+private:
+    GeneratorOutput& mOutput;
+    std::string mText;
+};
+
+// The layout: one object with a member named after the table, holding an
+// array of one object per row, members in column order.
+void writeDocument(const QString& table, SQLCommandMBS& cmd, FlushingBuffer& buffer)
 {
-    const FolderItemRef target = AskTargetFile(table, kJSONFileDialog);
-    if (!target)
-        return;
-    SetupFields(table);
-
-    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table), 0);
-    cmd.Execute();
-
-    auto stream = TextOutputStream::Create(*target);
-    std::string buffer;
-    buffer.reserve(kFlushBytes + 4096);
-    FormattedWriter w(buffer);
+    FormattedWriter w(buffer.text());
     w.beginObject();
     if (cmd.isResultSet()) {
         const std::vector<Column> columns = mapColumns(cmd);
@@ -146,17 +157,27 @@ void CreateJSONFile(const QString& table)
                 writeValue(w, cmd.Field(c.index), c.code);
             }
             w.endObject();
-            if (buffer.size() >= kFlushBytes) {
-                stream->WriteUtf8(buffer);
-                buffer.clear();
-            }
+            buffer.flushWhenFull();
         }
         w.endArray();
     }
     w.endObject();
     w.finish();
-    stream->WriteUtf8(buffer);
-    stream->Close();
+}
+
+}  // namespace
+
+void CreateJSONFile(const QString& table)
+{
+    RunGenerator(table, kJSONFileDialog, [&](GeneratorOutput& output) {
+        SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table), 0);
+        cmd.Execute();
+        // A folder that cannot take the file fails before any row is read.
+        output.Open();
+        FlushingBuffer buffer(output);
+        writeDocument(table, cmd, buffer);
+        buffer.flush();
+    });
 }
 
 }  // namespace CodeCutting
