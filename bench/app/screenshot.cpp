@@ -11,7 +11,7 @@
 // that the screen can be taken from outside. scripts/screenshot.sh runs it
 // under Xvfb.
 #include "App.h"
-#include "BenchDatabase.h"
+#include "TestDatabase.h"
 #include "BlackButton.h"
 #include "BlackListbox.h"
 #include "Dialogs.h"
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    BenchDatabase sample(QString::fromUtf8(kSampleSql), QStringLiteral("shop.db"));
+    TestDatabase sample(QString::fromUtf8(kSampleSql), QStringLiteral("shop.db"));
     platform::setDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
 
     NewAppInstance(app);

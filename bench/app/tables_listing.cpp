@@ -5,7 +5,7 @@
 //
 //     build/bench/tables_listing [--benchmark_filter=...]
 #include "App.h"
-#include "BenchDatabase.h"
+#include "TestDatabase.h"
 #include "BlackListbox.h"
 #include "CodeCutting.h"
 #include "Main.h"
@@ -33,7 +33,7 @@ QString manyTablesSql(int count)
 void runSetup(benchmark::State& state, bool untilPainted)
 {
     const int count = int(state.range(0));
-    BenchDatabase db(manyTablesSql(count));
+    TestDatabase db(manyTablesSql(count));
     Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
     Common::CurrentDB->Connect(db.path(), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
 

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "CodeCutting.h"
+#include "FileBytes.h"
 #include "InfoBar.h"
 #include "MainMenuBar.h"
 #include "SQLConnectionMBS.h"
@@ -45,22 +46,6 @@ const QStringList kTablesInByteOrder = {
     "Alpha", "Zeta", "_under", "apple", "beta", "counters", "empty_rows", "my \"odd\" table",
     "sqlite_sequence", QString::fromUtf8("täble"),
 };
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // One generate button and what it must ask for and run.
 struct Generator {
@@ -180,9 +165,10 @@ TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
         const QString direct = out.filePath(QStringLiteral("direct.") + g.ext);
         dialogs->answerFile(direct);
         g.run("beta");
-        const QByteArray written = readAll(pressed);
+        ASSERT_TRUE(QFileInfo::exists(pressed)) << pressed.toStdString();
+        const QByteArray written = readFile(pressed);
         EXPECT_FALSE(written.isEmpty());
-        EXPECT_EQ(written, readAll(direct));
+        EXPECT_EQ(written, readFile(direct));
 
         // The browser is as it was.
         EXPECT_EQ(window->DBHandling()->lbTables()->Cell(window->DBHandling()->lbTables()->ListIndex(), 0), "beta");
@@ -359,7 +345,7 @@ TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
     text.close();
 
     // A database header followed by garbage.
-    QByteArray corruptBytes = readAll(db.path());
+    QByteArray corruptBytes = readFile(db.path());
     ASSERT_GT(corruptBytes.size(), 200);
     for (int i = 100; i < corruptBytes.size(); ++i)
         corruptBytes[i] = char(0xA5);

@@ -29,13 +29,6 @@ const GeneratorCase kGenerators[] = {
     {"Swift", CodeCutting::CreateTableHandlingSwift, "swift"},
 };
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
-
 QStringList FldsNames()
 {
     QStringList names;
@@ -90,24 +83,24 @@ TEST_P(ClassGeneratorRun, ReplacesAnExistingFile)
 {
     const QString expected = Generate(GetParam().generator, QStringLiteral("kinds"));
     const QString path = dir.filePath(QStringLiteral("existing.") + GetParam().ext);
-    WriteFile(path, QByteArray(100000, 'x'));
+    writeFile(path, QByteArray(100000, 'x'));
     ScopedDialogs dialogs;
     dialogs->answerFile(path);
     GetParam().generator(QStringLiteral("kinds"));
-    EXPECT_EQ(ReadFile(path), expected);
+    EXPECT_EQ(readFile(path), expected.toUtf8());
 }
 
 TEST_P(ClassGeneratorRun, FailedWriteKeepsTheOldFile)
 {
     const QString path = dir.filePath(QStringLiteral("kept.") + GetParam().ext);
-    WriteFile(path, "old content\n");
+    writeFile(path, "old content\n");
     ScopedDialogs dialogs;
     dialogs->answerFile(path);
     {
         ReadOnlyFolder readOnly(dir.path());
         EXPECT_ANY_THROW(GetParam().generator(QStringLiteral("kinds")));
     }
-    EXPECT_EQ(ReadFile(path), QStringLiteral("old content\n"));
+    EXPECT_EQ(readFile(path), "old content\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.") + GetParam().ext});
 }
 
@@ -116,7 +109,7 @@ TEST_P(ClassGeneratorRun, FailedWriteKeepsTheOldFile)
 TEST_P(ClassGeneratorRun, NoAddressableRowIsAnError)
 {
     const QString path = dir.filePath(QStringLiteral("kept.") + GetParam().ext);
-    WriteFile(path, "old content\n");
+    writeFile(path, "old content\n");
     ScopedDialogs dialogs;
     dialogs->answerFile(path);
     try {
@@ -125,7 +118,7 @@ TEST_P(ClassGeneratorRun, NoAddressableRowIsAnError)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("\"hidden\" has no key column"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadFile(path), QStringLiteral("old content\n"));
+    EXPECT_EQ(readFile(path), "old content\n");
 }
 
 // Every table of the standard fixture gives a class, from the first line to

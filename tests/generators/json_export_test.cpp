@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-using fixture::FixtureDb;
+using fixture::connectAsCurrent;
 
 namespace {
 
@@ -85,7 +85,7 @@ QJsonValue expectedValue(sqlite3_stmt* stmt, int i, const QString& code)
 }
 
 // Compares the exported file of table with the table's rows, read by the test.
-void compareWithDatabase(const FixtureDb& db, const QString& table, const QByteArray& json)
+void compareWithDatabase(const TestDatabase& db, const QString& table, const QByteArray& json)
 {
     const QJsonObject root = parse(json);
     ASSERT_EQ(root.size(), 1);
@@ -121,18 +121,13 @@ void compareWithDatabase(const FixtureDb& db, const QString& table, const QByteA
     sqlite3_close(h);
 }
 
-QByteArray hashOf(const QString& path)
-{
-    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
-}
-
 }  // namespace
 
 TEST(JSONExport, EveryTableMatchesTheDatabase)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
-    const QByteArray before = hashOf(db.path());
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
+    const QByteArray before = fileHash(db.path());
     for (const QString& table : {fixture::kAllTypes, fixture::kUnmatched, fixture::kTextKey, fixture::kComposite,
                                  fixture::kNoKey, fixture::kLongName, fixture::kOddNames, fixture::kEmpty,
                                  fixture::kBooleans}) {
@@ -142,14 +137,14 @@ TEST(JSONExport, EveryTableMatchesTheDatabase)
         compareWithDatabase(db, table, readFile(out));
     }
     Common::CurrentDB.reset();
-    EXPECT_EQ(hashOf(db.path()), before) << "the database file was changed";
+    EXPECT_EQ(fileHash(db.path()), before) << "the database file was changed";
 }
 
 // Values whose text form matters, checked in the file's own text.
 TEST(JSONExport, ExactTextOfValues)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("all.json");
     exportTable(fixture::kAllTypes, out);
     const QString text = QString::fromUtf8(readFile(out));
@@ -199,8 +194,8 @@ TEST(JSONExport, DateColumnValues)
         expected += QString("    {\n      \"v\": %1\n    }%2\n").arg(cases[i].json, i + 1 < std::size(cases) ? "," : "");
     }
     expected += "  ]\n}\n";
-    FixtureDb db(sql + ";");
-    db.connectAsCurrent();
+    TestDatabase db(sql + ";");
+    connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("d.json");
     exportTable("d", out);
     EXPECT_EQ(QString::fromUtf8(readFile(out)), expected);
@@ -209,10 +204,10 @@ TEST(JSONExport, DateColumnValues)
 // The streamed text is exactly what the JSONNode tree of the same rows gives.
 TEST(JSONExport, SameTextAsTheTree)
 {
-    FixtureDb db("CREATE TABLE small (id INTEGER PRIMARY KEY, name TEXT, price double, paid boolean, note TEXT);"
+    TestDatabase db("CREATE TABLE small (id INTEGER PRIMARY KEY, name TEXT, price double, paid boolean, note TEXT);"
                  "INSERT INTO small VALUES (1, 'J\xC3\xBCrgen', 2.5, 1, NULL), (2, 'a\"b', 0.1, 0, 'x\ny'),"
                  " (3, '', -1e-7, 1, '');");
-    db.connectAsCurrent();
+    connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("small.json");
     exportTable("small", out);
 
@@ -235,8 +230,8 @@ TEST(JSONExport, SameTextAsTheTree)
 
     JSONNode empty;
     empty.AppendNode(JSONNode::NewArrayNode(fixture::kEmpty));
-    FixtureDb standard;
-    standard.connectAsCurrent();
+    TestDatabase standard(fixture::standardSql());
+    connectAsCurrent(standard);
     exportTable(fixture::kEmpty, out);
     EXPECT_EQ(readFile(out), empty.GetSourceFormatted().toUtf8());
     EXPECT_EQ(readFile(out), "{\n  \"empty_table\": []\n}\n");
@@ -244,8 +239,8 @@ TEST(JSONExport, SameTextAsTheTree)
 
 TEST(JSONExport, CancelSendsNoQueryAndWritesNothing)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     CodeCutting::SetupFields(fixture::kTextKey);
     Common::CurrentDB.reset();  // any query would now throw
     ScopedDialogs dialogs;
@@ -259,11 +254,11 @@ TEST(JSONExport, CancelSendsNoQueryAndWritesNothing)
 // Failures of every kind leave the chosen file as it was, with nothing beside it.
 TEST(JSONExport, FailuresLeaveTheOldFile)
 {
-    FixtureDb db;
+    TestDatabase db(fixture::standardSql());
     // A view whose second row fails while the rows are being written.
     db.exec("CREATE TABLE src (x INTEGER); INSERT INTO src VALUES (1), (2), (3);"
             "CREATE VIEW breaks AS SELECT x, CASE WHEN x = 2 THEN json('{bad') ELSE x END AS y FROM src;");
-    db.connectAsCurrent();
+    connectAsCurrent(db);
     QTemporaryDir outDir;
     const QString out = outDir.filePath("old.json");
 
@@ -291,8 +286,8 @@ TEST(JSONExport, FailuresLeaveTheOldFile)
 
 TEST(JSONExport, ReplacesAnExistingFile)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("existing.json");
     writeFile(out, QByteArray(100000, 'z'));
     exportTable(fixture::kNoKey, out);
@@ -302,22 +297,22 @@ TEST(JSONExport, ReplacesAnExistingFile)
 // A WAL database, also in a read-only folder, read without any change to it.
 TEST(JSONExport, WalDatabaseStaysUnchanged)
 {
-    FixtureDb db;
+    TestDatabase db(fixture::standardSql());
     db.exec("PRAGMA journal_mode=WAL;");
     QTemporaryDir outDir;
-    const QByteArray before = hashOf(db.path());
+    const QByteArray before = fileHash(db.path());
     for (bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly);
         std::unique_ptr<ReadOnlyFolder> ro;
         if (readOnly)
             ro = std::make_unique<ReadOnlyFolder>(db.folder());
-        db.connectAsCurrent();
+        connectAsCurrent(db);
         const QString out = outDir.filePath("wal.json");
         exportTable(fixture::kAllTypes, out);
         Common::CurrentDB.reset();
         ro.reset();
         compareWithDatabase(db, fixture::kAllTypes, readFile(out));
-        EXPECT_EQ(hashOf(db.path()), before);
+        EXPECT_EQ(fileHash(db.path()), before);
     }
 }
 
@@ -325,9 +320,9 @@ TEST(JSONExport, WalDatabaseStaysUnchanged)
 // the values must still land under the right names.
 TEST(JSONExport, GeneratedColumnDoesNotShiftValues)
 {
-    FixtureDb db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2), c TEXT);"
+    TestDatabase db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2), c TEXT);"
                  "INSERT INTO g (a, c) VALUES (1, 'x');");
-    db.connectAsCurrent();
+    connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
     EXPECT_EQ(readFile(out), "{\n  \"g\": [\n    {\n      \"a\": 1,\n      \"c\": \"x\"\n    }\n  ]\n}\n");
@@ -338,10 +333,10 @@ TEST(JSONExport, GeneratedColumnDoesNotShiftValues)
 TEST(JSONExport, ShortNameDoesNotTakeALongColumnsValue)
 {
     const QString longName = fixture::longColumnName();
-    FixtureDb db(QString("CREATE TABLE g (g INTEGER GENERATED ALWAYS AS (7), \"%1\" TEXT, a INTEGER);"
+    TestDatabase db(QString("CREATE TABLE g (g INTEGER GENERATED ALWAYS AS (7), \"%1\" TEXT, a INTEGER);"
                          "INSERT INTO g (\"%1\", a) VALUES ('long', 1);")
                      .arg(longName));
-    db.connectAsCurrent();
+    connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
     EXPECT_EQ(readFile(out).toStdString(),

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using fixture::FixtureDb;
+using fixture::connectAsCurrent;
 
 namespace {
 
@@ -56,8 +56,8 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
         expected.push_back({name, c.code, 0});
     }
     sql += ");";
-    FixtureDb db(sql);
-    db.connectAsCurrent();
+    TestDatabase db(sql);
+    connectAsCurrent(db);
     CodeCutting::SetupFields("t");
     expectFields(expected);
     EXPECT_EQ(CodeCutting::PrimaryField, "");
@@ -65,8 +65,8 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
 
 TEST(SetupFields, KeysAndNames)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     const struct {
         QString table;
         std::vector<Col> fields;
@@ -118,8 +118,8 @@ TEST(SetupFields, NameCutNeverSplitsACharacter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        FixtureDb db(QString("CREATE TABLE t (\"%1\" TEXT);").arg(c.name));
-        db.connectAsCurrent();
+        TestDatabase db(QString("CREATE TABLE t (\"%1\" TEXT);").arg(c.name));
+        connectAsCurrent(db);
         CodeCutting::SetupFields("t");
         ASSERT_EQ(CodeCutting::Flds.size(), 1u);
         EXPECT_EQ(CodeCutting::Flds[0].Name, c.stored);
@@ -194,8 +194,8 @@ TEST(GeneratorRun, DialogValuesOfEachGenerator)
 
 TEST(GeneratorRun, CancelReadsNothingAndKeepsColumns)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     CodeCutting::SetupFields(fixture::kTextKey);
     // No connection: any query would throw, so a quiet cancel proves none was sent.
     Common::CurrentDB.reset();
@@ -213,8 +213,8 @@ TEST(GeneratorRun, CancelReadsNothingAndKeepsColumns)
 
 TEST(GeneratorRun, WritesTheBuiltTextOverTheChosenFile)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     const QString out = db.folder() + "/Table_no_key.xml";
     QFile old(out);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -235,8 +235,8 @@ TEST(GeneratorRun, WritesTheBuiltTextOverTheChosenFile)
 
 TEST(GeneratorRun, FailingBuildLeavesOldFile)
 {
-    FixtureDb db;
-    db.connectAsCurrent();
+    TestDatabase db(fixture::standardSql());
+    connectAsCurrent(db);
     const QString out = db.folder() + "/out.xml";
     QFile old(out);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));

@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "ReadOnlyFolder.h"
 #include "SQLConnectionMBS.h"
+#include "TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,32 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
-
-// A read-write handle that only the test uses to build its databases.
-struct Writer {
-    explicit Writer(const QString& path)
-    {
-        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    }
-    ~Writer() { sqlite3_close(db); }
-    void exec(const char* sql)
-    {
-        char* err = nullptr;
-        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    }
-    sqlite3* db = nullptr;
-};
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("missing");
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // Hashes of the database and of the companion files that hold data, to show
 // nothing was written. (A reader of a WAL database may leave an empty -wal
@@ -70,13 +47,10 @@ TEST(SQLConnection, FilesThatAreNoDatabaseDoNotConnect)
     // A valid database to corrupt: its header kept, its pages overwritten.
     const QString good = dir.filePath("good.db");
     {
-        Writer w(good);
+        SqlWriter w(good);
         w.exec("CREATE TABLE t(a TEXT); INSERT INTO t VALUES ('x');");
     }
-    QFile gf(good);
-    ASSERT_TRUE(gf.open(QIODevice::ReadOnly));
-    QByteArray corrupt = gf.readAll();
-    gf.close();
+    QByteArray corrupt = readFile(good);
     for (qsizetype i = 100; i < corrupt.size(); ++i)
         corrupt[i] = char(0xA5);
 
@@ -101,9 +75,7 @@ TEST(SQLConnection, FilesThatAreNoDatabaseDoNotConnect)
             EXPECT_FALSE(e.Message().isEmpty());
         }
         EXPECT_FALSE(conn.isConnected());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), c.bytes) << "the file was changed";
+        EXPECT_EQ(readFile(path), c.bytes) << "the file was changed";
     }
 }
 
@@ -116,7 +88,7 @@ TEST(SQLConnection, MissingFileOrWrongClientThrows)
     EXPECT_FALSE(QFile::exists(dir.filePath("none.db"))) << "opening must not create the file";
     EXPECT_THROW(conn.Connect(dir.path(), "", "", SQLConnectionMBS::kSQLiteClient), SQLErrorExceptionMBS);
     const QString db = dir.filePath("ok.db");
-    Writer(db).exec("CREATE TABLE t(a);");
+    SqlWriter(db).exec("CREATE TABLE t(a);");
     EXPECT_THROW(conn.Connect(db, "", "", 5), SQLErrorExceptionMBS);
     EXPECT_FALSE(conn.isConnected());
 }
@@ -125,7 +97,7 @@ TEST(SQLConnection, NothingCanBeWritten)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath("plain.db");
-    Writer(db).exec("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
+    SqlWriter(db).exec("CREATE TABLE t(a); INSERT INTO t VALUES (1);");
     const auto before = snapshot(db);
 
     SQLConnectionMBS conn;
@@ -168,11 +140,11 @@ TEST(SQLConnection, WalDatabasesAreReadWithoutChange)
         QTemporaryDir dir;
         QTemporaryDir work;
         QString db = dir.filePath("wal.db");
-        std::unique_ptr<Writer> writer;
+        std::unique_ptr<SqlWriter> writer;
         if (c.state != State::Clean && c.state != State::LiveWriter) {
             // Files as a crashed writer leaves them: rows only in the -wal file.
             const QString live = work.filePath("wal.db");
-            Writer w(live);
+            SqlWriter w(live);
             w.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
                    "CREATE TABLE t(a); INSERT INTO t VALUES (1),(2),(3);");
             for (const char* suffix : {"", "-wal", "-shm"}) {
@@ -183,7 +155,7 @@ TEST(SQLConnection, WalDatabasesAreReadWithoutChange)
                     QFile::setPermissions(db + suffix, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
             }
         } else {
-            writer = std::make_unique<Writer>(db);
+            writer = std::make_unique<SqlWriter>(db);
             writer->exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
                          "CREATE TABLE t(a); INSERT INTO t VALUES (1),(2),(3);");
             if (c.state == State::Clean)
@@ -210,7 +182,7 @@ TEST(SQLConnection, PathsWithUriCharacters)
     const QString folder = dir.filePath(QString::fromUtf8("odd ?#%&= d\xC3\xAFr"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString db = folder + "/my db?.sqlite";
-    Writer(db).exec("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2);");
+    SqlWriter(db).exec("CREATE TABLE t(a); INSERT INTO t VALUES (1), (2);");
     SQLConnectionMBS conn;
     ASSERT_NO_THROW(conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient));
     EXPECT_EQ(countRows(conn, "t"), 2);
@@ -220,7 +192,7 @@ TEST(SQLCommand, FetchesRowsAndReadsFields)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath("f.db");
-    Writer(db).exec("CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, d TEXT);"
+    SqlWriter(db).exec("CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, d TEXT);"
                     "INSERT INTO t VALUES (9223372036854775807, 2.5, 'gr\xC3\xBCn', x'0001FF', '2024-02-29 13:45:10');"
                     "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, 'soon');");
     SQLConnectionMBS conn;
@@ -252,7 +224,7 @@ TEST(SQLCommand, FailuresCarrySQLiteMessage)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath("e.db");
-    Writer(db).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1),(2),(3);");
+    SqlWriter(db).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1),(2),(3);");
     SQLConnectionMBS conn;
     conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
 
@@ -291,7 +263,7 @@ TEST(SQLCommand, TrailingSemicolonAndCommentAreFine)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath("t.db");
-    Writer(db).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1);");
+    SqlWriter(db).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1);");
     SQLConnectionMBS conn;
     conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
     SQLCommandMBS cmd(&conn, "SELECT x FROM t; -- done\n", 0);

@@ -14,6 +14,7 @@
 #include "BlackListbox.h"
 #include "Main.h"
 #include "ScriptedDialogs.h"
+#include "TestDatabase.h"
 #include "ccDBHandling.h"
 #include "wndNewExt.h"
 
@@ -24,31 +25,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include "SqlScript.h"
-#include <stdexcept>
-
-// A database file made by the test from SQL, in its own temporary folder.
-// Only the test writes it; the program opens it read-only.
-class TestDatabase {
-public:
-    explicit TestDatabase(const QString& sql, const QString& fileName = QStringLiteral("fixture.db"))
-        : mPath(mDir.filePath(fileName))
-    {
-        exec(sql);
-    }
-
-    QString path() const { return mPath; }
-    QString folder() const { return mDir.path(); }
-
-    void exec(const QString& sql) const
-    {
-        RunSqlScript(mPath, sql);
-    }
-
-private:
-    QTemporaryDir mDir;
-    QString mPath;
-};
 
 namespace road {
 

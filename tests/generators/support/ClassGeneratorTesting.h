@@ -1,10 +1,10 @@
 #pragma once
 // Shared by the class generator tests (RecordSet, MBS, Swift): the fixture
-// database with a few small tables of their own next to the standard content,
-// and one helper that runs a generator the way the user does (save dialog
-// answered with a file in a temporary folder) and reads the file back.
+// database, and one helper that runs a generator the way the user does (save
+// dialog answered with a file in a temporary folder) and reads the file back.
 
 #include "CodeCutting.h"
+#include "FileBytes.h"
 #include "FixtureDb.h"
 #include "RBClass.h"
 #include "SQLConnectionMBS.h"
@@ -17,41 +17,19 @@
 
 namespace classgen_testing {
 
-// Small tables that show one thing each, added to the standard fixture.
-inline const char* kExtraSql = R"SQL(
-CREATE TABLE person (id INTEGER PRIMARY KEY, name TEXT, age integer, score REAL, born date);
-CREATE TABLE kinds (n double, c currency, b boolean, id INTEGER PRIMARY KEY);
-CREATE TABLE coded (label VARCHAR(40), n NUMERIC PRIMARY KEY);
-CREATE TABLE shadow (rowid TEXT, OID integer);
-CREATE TABLE tags (id INTEGER PRIMARY KEY);
-CREATE TABLE hidden (rowid TEXT, OID TEXT, _rowid_ TEXT);
-)SQL";
-
 // The fixture, connected as Common::CurrentDB, shared by every test of a program.
-inline fixture::FixtureDb& Db()
+inline TestDatabase& Db()
 {
-    static std::unique_ptr<fixture::FixtureDb> db = [] {
-        auto created = std::make_unique<fixture::FixtureDb>();
-        created->exec(kExtraSql);
-        return created;
-    }();
+    static TestDatabase db(fixture::standardSql());
     if (!Common::CurrentDB)
-        db->connectAsCurrent();
-    return *db;
+        fixture::connectAsCurrent(db);
+    return db;
 }
 
 // Expected texts spell the 59 'a' left of the 70-byte column name as {a59}.
 inline QString Expand(const char* text)
 {
     return QString::fromUtf8(text).replace(QStringLiteral("{a59}"), fixture::longColumnNameCut());
-}
-
-inline QString ReadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<no file %1>").arg(path);
-    return QString::fromUtf8(file.readAll());
 }
 
 using Generator = void (*)(const QString&);
@@ -67,7 +45,7 @@ inline QString Generate(Generator generator, const QString& table)
     generator(table);
     EXPECT_EQ(dialogs->fileRequests.size(), 1u);
     EXPECT_TRUE(dialogs->messages.empty());
-    return ReadFile(path);
+    return QString::fromUtf8(readFile(path));
 }
 
 // Compares two texts line by line first, so a failure names the first line

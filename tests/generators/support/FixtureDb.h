@@ -1,17 +1,14 @@
 #pragma once
-// A database file built by the test itself from SQL, in its own temporary
-// folder. The standard content covers what the generators must cope with:
-// every type code, declared types with sizes, unmatched declared types, NULLs,
-// a text key, an integer key, a composite key, no key, a 70-byte column name
-// with a multi-byte character at the 60-byte cut, names with blanks, quotes
-// and non-ASCII letters, and an empty table.
+// The generator tests' sample database (fixtures/standard.sql) and the way
+// they make a database the current connection.
 //
-//     FixtureDb db;                 // standard tables
-//     db.connectAsCurrent();        // Common::CurrentDB now reads it
-//     FixtureDb custom("CREATE TABLE t(a TEXT);");
+//     TestDatabase db(fixture::standardSql());   // the standard tables
+//     fixture::connectAsCurrent(db);             // Common::CurrentDB now reads it
+//     TestDatabase custom("CREATE TABLE t(a TEXT);");
+
+#include "TestDatabase.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 namespace fixture {
 
@@ -31,31 +28,10 @@ inline const QString kBooleans = QStringLiteral("only_booleans");  // every colu
 QString longColumnName();
 QString longColumnNameCut();
 
-// The SQL of the standard content (schema and rows).
-const char* standardSql();
+// The SQL of the standard content (schema and rows), read from the repository.
+QString standardSql();
 
-class FixtureDb {
-public:
-    // Runs sql into a new database file "fixture.db" in a fresh temporary folder.
-    explicit FixtureDb(const char* sql = standardSql());
-    explicit FixtureDb(const QString& sql) : FixtureDb(sql.toUtf8().constData()) {}
-
-    QString path() const { return mPath; }
-    QString folder() const { return mDir.path(); }
-
-    // Runs more SQL on the file (read-write; only the test writes the fixture).
-    void exec(const char* sql) const;
-    void exec(const QString& sql) const { exec(sql.toUtf8().constData()); }
-
-    // Replaces Common::CurrentDB with a new connection to this file.
-    void connectAsCurrent() const;
-
-private:
-    QTemporaryDir mDir;
-    QString mPath;
-};
-
-// Runs sql on any database file, creating it when missing; throws std::runtime_error.
-void execSql(const QString& path, const char* sql);
+// Replaces Common::CurrentDB with a new connection to the database file.
+void connectAsCurrent(const TestDatabase& db);
 
 }  // namespace fixture
