@@ -1,6 +1,6 @@
 #include "SwiftTextModel.h"
 
-#include <QDate>
+#include "Clock.h"
 
 void SwiftDB::Constructor()
 {
@@ -37,7 +37,7 @@ void SwiftDB::SetSaveCode(const QStringList& lines)
 
 QString SwiftDB::SourceCode() const
 {
-    return SourceCodeOn(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return SourceCodeOn(platform::clock().now().date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString SwiftDB::SourceCodeOn(const QString& sqlDate) const

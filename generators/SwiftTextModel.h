@@ -20,7 +20,7 @@ public:
 
     virtual void Reset();         // empties the four blocks; TableName stays
     virtual void Constructor();   // calls Reset
-    virtual QString SourceCode() const;  // today's date in the header
+    virtual QString SourceCode() const;  // today's date (platform::clock) in the header
     virtual void SetPropertyCode(const QStringList& lines);
     virtual void SetFirstInit(const QStringList& lines);
     virtual void SetSecondInit(const QStringList& lines);

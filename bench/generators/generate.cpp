@@ -1,15 +1,19 @@
 // Runs one table generator from the shell, against any SQLite database:
 //
-//     generate <database> <table> <xml|mbs|swift|json> <output>
+//     generate [--today YYYY-MM-DD] <database> <table> <xml|mbs|swift|json> <output>
 //
 // The save dialog is answered with <output>; every other dialog or message is
-// refused. Exits 0 when <output> was written, otherwise prints why and exits 1.
+// refused. --today sets the date a generated file carries (the golden files
+// of the tests are made with a set date). Exits 0 when <output> was written,
+// otherwise prints why and exits 1.
 
+#include "Clock.h"
 #include "CodeCutting.h"
 #include "Dialogs.h"
 #include "SQLConnectionMBS.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
@@ -67,7 +71,14 @@ bool hasTable(const QString& table)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    if (args.size() > 2 && args[1] == QLatin1String("--today")) {
+        const QDate today = QDate::fromString(args[2], QStringLiteral("yyyy-MM-dd"));
+        if (!today.isValid())
+            return fail(QStringLiteral("--today takes a date as YYYY-MM-DD, not \"%1\"").arg(args[2]));
+        platform::setClock(std::make_shared<platform::FixedClock>(today.startOfDay()));
+        args.remove(1, 2);
+    }
     const std::map<QString, std::function<void(const QString&)>> generators{
         {QStringLiteral("xml"), CodeCutting::CreateTableHandling},
         {QStringLiteral("mbs"), CodeCutting::CreateTableHandlingMBS},
@@ -75,7 +86,7 @@ int main(int argc, char** argv)
         {QStringLiteral("json"), CodeCutting::CreateJSONFile},
     };
     if (args.size() != 5 || !generators.count(args[3]))
-        return fail(QStringLiteral("usage: generate <database> <table> <xml|mbs|swift|json> <output>"));
+        return fail(QStringLiteral("usage: generate [--today YYYY-MM-DD] <database> <table> <xml|mbs|swift|json> <output>"));
 
     const QString database = args[1], table = args[2], output = QFileInfo(args[4]).absoluteFilePath();
     if (!QFileInfo(database).isFile())

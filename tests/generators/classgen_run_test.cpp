@@ -98,6 +98,7 @@ TEST_P(ClassGeneratorRun, FailedWriteKeepsTheOldFile)
     dialogs->answerFile(path);
     {
         ReadOnlyFolder readOnly(dir.path());
+        SKIP_UNLESS_READ_ONLY(readOnly);
         EXPECT_ANY_THROW(GetParam().generator(QStringLiteral("kinds")));
     }
     EXPECT_EQ(readFile(path), "old content\n");

@@ -267,8 +267,10 @@ TEST(JSONExport, FailuresLeaveTheOldFile)
         SCOPED_TRACE(int(failure));
         writeFile(out, "old content");
         std::unique_ptr<ReadOnlyFolder> ro;
-        if (failure == Failure::UnwritableFolder)
+        if (failure == Failure::UnwritableFolder) {
             ro = std::make_unique<ReadOnlyFolder>(outDir.path());
+            SKIP_UNLESS_READ_ONLY(*ro);  // the last case: the others have run
+        }
         ScopedDialogs dialogs;
         dialogs->answerFile(out);
         if (failure == Failure::QueryMidway)
@@ -304,8 +306,10 @@ TEST(JSONExport, WalDatabaseStaysUnchanged)
     for (bool readOnly : {false, true}) {
         SCOPED_TRACE(readOnly);
         std::unique_ptr<ReadOnlyFolder> ro;
-        if (readOnly)
+        if (readOnly) {
             ro = std::make_unique<ReadOnlyFolder>(db.folder());
+            SKIP_UNLESS_READ_ONLY(*ro);  // the last case: the others have run
+        }
         connectAsCurrent(db);
         const QString out = outDir.filePath("wal.json");
         exportTable(fixture::kAllTypes, out);

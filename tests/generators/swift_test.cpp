@@ -3,6 +3,7 @@
 // blocks.
 
 #include "support/ClassGeneratorTesting.h"
+#include "ScopedClock.h"
 #include "SwiftTextModel.h"
 
 #include <QDate>
@@ -461,15 +462,15 @@ TEST(SwiftDB, SetReplacesAndResetKeepsTableName)
     EXPECT_EQ(swift.SourceCodeOn(QStringLiteral("2001-01-01")).count(QLatin1Char('\n')), 14);
 }
 
-TEST(SwiftDB, SourceCodeCarriesTodaysDate)
+TEST(SwiftDB, SourceCodeCarriesTheClocksDate)
 {
     SwiftDB swift;
-    const QString before = Today();
-    const QStringList lines = swift.SourceCode().split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 4);
-    EXPECT_TRUE(lines[3] == QStringLiteral("//  Created by Varnolt on ") + before
-                || lines[3] == QStringLiteral("//  Created by Varnolt on ") + Today())
-        << lines[3].toStdString();
+    for (const QDate& day : {QDate(2024, 2, 29), QDate(1999, 12, 31)}) {
+        ScopedClock clock(day);
+        const QStringList lines = swift.SourceCode().split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 4);
+        EXPECT_EQ(lines[3], QStringLiteral("//  Created by Varnolt on ") + day.toString(Qt::ISODate));
+    }
 }
 
 }  // namespace

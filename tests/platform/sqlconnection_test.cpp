@@ -135,6 +135,7 @@ TEST(SQLConnection, WalDatabasesAreReadWithoutChange)
         {"leftover -wal without -shm", State::LeftoverWalOnly, false},
         {"leftover -wal without -shm, read-only folder", State::LeftoverWalOnly, true},
     };
+    std::vector<std::string> notReadOnly;  // the cases left out for want of a read-only folder
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
@@ -164,8 +165,13 @@ TEST(SQLConnection, WalDatabasesAreReadWithoutChange)
         const auto before = snapshot(db);
         {
             std::unique_ptr<ReadOnlyFolder> ro;
-            if (c.readOnlyFolder)
+            if (c.readOnlyFolder) {
                 ro = std::make_unique<ReadOnlyFolder>(dir.path());
+                if (!ro->refusesWrites()) {
+                    notReadOnly.push_back(c.name);
+                    continue;
+                }
+            }
             SQLConnectionMBS conn;
             ASSERT_NO_THROW(conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient));
             ASSERT_TRUE(conn.isConnected());
@@ -174,6 +180,8 @@ TEST(SQLConnection, WalDatabasesAreReadWithoutChange)
         }
         EXPECT_EQ(snapshot(db), before);
     }
+    if (!notReadOnly.empty())
+        GTEST_SKIP() << ReadOnlyFolder::kSkipReason << "; left out: " << ::testing::PrintToString(notReadOnly);
 }
 
 TEST(SQLConnection, PathsWithUriCharacters)

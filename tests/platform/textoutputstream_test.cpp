@@ -55,6 +55,7 @@ TEST(TextOutputStream, UnwritableFolderThrowsAndKeepsOldFile)
     const QString path = dir.filePath("out.txt");
     writeFile(path, "old content");
     ReadOnlyFolder ro(dir.path());
+    SKIP_UNLESS_READ_ONLY(ro);
     try {
         auto stream = TextOutputStream::Create(FolderItem(path));
         stream->Write("new");

@@ -1,53 +1,48 @@
 #pragma once
-// Makes a folder read-only for the length of a scope, also when the tests run
-// as root: then the process's own right to ignore file permissions is switched
-// off in the meantime (and switched back on afterwards), so the folder really
-// refuses new files, as it does for an ordinary user.
+// Makes a folder read-only for the length of a scope. A process that may write
+// whatever the permissions say (one running as root, say) cannot be shown a
+// read-only folder this way: refusesWrites() is false then, and a test that
+// needs the folder to refuse files skips with the reason.
 //
-//     { ReadOnlyFolder ro(dir.path()); /* creating files in dir fails here */ }
+//     ReadOnlyFolder readOnly(dir.path());
+//     SKIP_UNLESS_READ_ONLY(readOnly);
+//     /* creating files in dir fails here */
 
+#include <QDir>
 #include <QFile>
 #include <QString>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 class ReadOnlyFolder {
 public:
+    static constexpr const char* kSkipReason =
+        "this process can write into a read-only folder (running as root?), so a write failure cannot be made";
+
     explicit ReadOnlyFolder(const QString& path) : mPath(path), mOldPermissions(QFile::permissions(path))
     {
         QFile::setPermissions(mPath, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                          | QFile::ReadOther | QFile::ExeOther);
-        if (geteuid() == 0 && capget(mSaved)) {
-            __user_cap_data_struct reduced[2] = {mSaved[0], mSaved[1]};
-            const unsigned mask = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-            reduced[0].effective &= ~mask;
-            mDropped = capset(reduced);
+        QFile probe(QDir(mPath).filePath(QStringLiteral(".read-only-probe")));
+        mRefusesWrites = !probe.open(QIODevice::WriteOnly);
+        if (!mRefusesWrites) {
+            probe.close();
+            probe.remove();
         }
     }
-    ~ReadOnlyFolder()
-    {
-        if (mDropped)
-            capset(mSaved);
-        QFile::setPermissions(mPath, mOldPermissions);
-    }
+    ~ReadOnlyFolder() { QFile::setPermissions(mPath, mOldPermissions); }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-private:
-    static bool capget(__user_cap_data_struct* data)
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        return syscall(SYS_capget, &header, data) == 0;
-    }
-    static bool capset(__user_cap_data_struct* data)
-    {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        return syscall(SYS_capset, &header, data) == 0;
-    }
+    // True when creating a file in the folder really fails.
+    bool refusesWrites() const { return mRefusesWrites; }
 
+private:
     QString mPath;
     QFile::Permissions mOldPermissions;
-    __user_cap_data_struct mSaved[2] = {};
-    bool mDropped = false;
+    bool mRefusesWrites = false;
 };
+
+// Ends the test as skipped, with the reason, when the folder takes files anyway.
+#define SKIP_UNLESS_READ_ONLY(readOnly)       \
+    if (!(readOnly).refusesWrites())          \
+    GTEST_SKIP() << ReadOnlyFolder::kSkipReason
