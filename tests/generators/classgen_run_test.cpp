@@ -1,14 +1,14 @@
 // What the three class generators (RecordSet, MBS, Swift) do around the text:
 // the save dialog, cancelling, replacing a file, failing writes.
 
-#include "support/ClassGeneratorTesting.h"
+#include "support/GeneratorTesting.h"
 #include "ReadOnlyFolder.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
-using namespace classgen_testing;
+using namespace generator_testing;
 
 namespace {
 
@@ -85,6 +85,7 @@ TEST_P(ClassGeneratorRun, ReplacesAnExistingFile)
     const QString path = dir.filePath(QStringLiteral("existing.") + GetParam().ext);
     writeFile(path, QByteArray(100000, 'x'));
     ScopedDialogs dialogs;
+    ScopedClock clock(kGoldenDay);  // the same date as Generate's run
     dialogs->answerFile(path);
     GetParam().generator(QStringLiteral("kinds"));
     EXPECT_EQ(readFile(path), expected.toUtf8());

@@ -1,5 +1,5 @@
-// The JSON export: parsed back and compared value by value with what SQLite
-// holds, its layout against JSONNode's, and the file handling around it.
+// The JSON export: whole files against the golden files and literal texts,
+// its layout against JSONNode's, and the file handling around it.
 #include "CodeCutting.h"
 #include "FileBytes.h"
 #include "JSONNode.h"
@@ -7,16 +7,13 @@
 #include "ScriptedDialogs.h"
 #include "SQLConnectionMBS.h"
 #include "support/FixtureDb.h"
+#include "support/GeneratorTesting.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using fixture::connectAsCurrent;
 
@@ -41,100 +38,31 @@ QJsonObject parse(const QByteArray& bytes)
     return doc.object();
 }
 
-// How a date column's text is expected to come out: a date-time in canonical
-// form, anything else as it is kept.
-QString expectedDateText(const QString& text)
+// The golden file of the case made from table (see golden/cases.tsv).
+QByteArray goldenJson(const QString& table)
 {
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss",
-                               "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm", "yyyy-MM-dd"}) {
-        const QDateTime dt = QDateTime::fromString(text, format);
-        if (dt.isValid())
-            return dt.toString(dt.time().msec() ? "yyyy-MM-dd HH:mm:ss.zzz" : "yyyy-MM-dd HH:mm:ss");
-    }
-    return text;
-}
-
-// The value SQLite holds in column i of the current row, as the export must give it.
-QJsonValue expectedValue(sqlite3_stmt* stmt, int i, const QString& code)
-{
-    const int type = sqlite3_column_type(stmt, i);
-    auto blob = [&] {
-        return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                              sqlite3_column_bytes(stmt, i))
-                                       .toBase64());
-    };
-    auto text = [&] {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
-                                 sqlite3_column_bytes(stmt, i));
-    };
-    if (type == SQLITE_NULL)
-        return QJsonValue::Null;
-    if (type == SQLITE_BLOB)
-        return blob();
-    if (code == "S")
-        return text();
-    if (code == "B" && (type == SQLITE_INTEGER || type == SQLITE_FLOAT))
-        return sqlite3_column_double(stmt, i) != 0.0;
-    if (code == "D" && type == SQLITE_TEXT)
-        return expectedDateText(text());
-    switch (type) {
-    case SQLITE_INTEGER: return QJsonValue(qint64(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
-    default: return text();
-    }
-}
-
-// Compares the exported file of table with the table's rows, read by the test.
-void compareWithDatabase(const TestDatabase& db, const QString& table, const QByteArray& json)
-{
-    const QJsonObject root = parse(json);
-    ASSERT_EQ(root.size(), 1);
-    ASSERT_TRUE(root.contains(table));
-    const QJsonArray rows = root.value(table).toArray();
-
-    sqlite3* h = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(db.path().toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    QString quoted = table;
-    quoted.replace("\"", "\"\"");
-    sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(h, ("SELECT * FROM \"" + quoted + "\"").toUtf8().constData(), -1, &stmt, nullptr),
-              SQLITE_OK);
-    int row = 0;
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-        SCOPED_TRACE("row " + std::to_string(row));
-        ASSERT_LT(row, rows.size());
-        const QJsonObject obj = rows[row].toObject();
-        ASSERT_EQ(size_t(obj.size()), CodeCutting::Flds.size());
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const auto& f = CodeCutting::Flds[size_t(i)];
-            SCOPED_TRACE(f.Name.toStdString());
-            const QJsonValue want = expectedValue(stmt, i, CodeCutting::TypeLetter(f.fType));
-            const QJsonValue got = obj.value(f.Name);
-            EXPECT_EQ(got, want) << "got " << QJsonDocument(QJsonArray{got}).toJson(QJsonDocument::Compact).toStdString()
-                                 << " want "
-                                 << QJsonDocument(QJsonArray{want}).toJson(QJsonDocument::Compact).toStdString();
-        }
-        ++row;
-    }
-    EXPECT_EQ(row, rows.size());
-    sqlite3_finalize(stmt);
-    sqlite3_close(h);
+    for (const generator_testing::GoldenCase& c : generator_testing::GoldenCases())
+        if (c.table == table)
+            return generator_testing::GoldenText("json", c, "json").toUtf8();
+    ADD_FAILURE() << "no golden case for " << table.toStdString();
+    return {};
 }
 
 }  // namespace
 
-TEST(JSONExport, EveryTableMatchesTheDatabase)
+// Every table of the fixture as its golden file has it, and the database
+// file untouched by the exports.
+TEST(JSONExport, EveryTableAsItsGoldenFile)
 {
     TestDatabase db(fixture::standardSql());
     connectAsCurrent(db);
     const QByteArray before = fileHash(db.path());
-    for (const QString& table : {fixture::kAllTypes, fixture::kUnmatched, fixture::kTextKey, fixture::kComposite,
-                                 fixture::kNoKey, fixture::kLongName, fixture::kOddNames, fixture::kEmpty,
-                                 fixture::kBooleans}) {
-        SCOPED_TRACE(table.toStdString());
+    for (const generator_testing::GoldenCase& c : generator_testing::GoldenCases()) {
+        SCOPED_TRACE(c.name);
         const QString out = QDir(db.folder()).filePath("out.json");
-        exportTable(table, out);
-        compareWithDatabase(db, table, readFile(out));
+        exportTable(c.table, out);
+        EXPECT_EQ(readFile(out), goldenJson(c.table));
+        EXPECT_TRUE(parse(readFile(out)).contains(c.table));
     }
     Common::CurrentDB.reset();
     EXPECT_EQ(fileHash(db.path()), before) << "the database file was changed";
@@ -293,7 +221,7 @@ TEST(JSONExport, ReplacesAnExistingFile)
     const QString out = QDir(db.folder()).filePath("existing.json");
     writeFile(out, QByteArray(100000, 'z'));
     exportTable(fixture::kNoKey, out);
-    compareWithDatabase(db, fixture::kNoKey, readFile(out));
+    EXPECT_EQ(readFile(out), goldenJson(fixture::kNoKey));
 }
 
 // A WAL database, also in a read-only folder, read without any change to it.
@@ -315,7 +243,7 @@ TEST(JSONExport, WalDatabaseStaysUnchanged)
         exportTable(fixture::kAllTypes, out);
         Common::CurrentDB.reset();
         ro.reset();
-        compareWithDatabase(db, fixture::kAllTypes, readFile(out));
+        EXPECT_EQ(readFile(out), goldenJson(fixture::kAllTypes));
         EXPECT_EQ(fileHash(db.path()), before);
     }
 }

@@ -22,10 +22,9 @@ QString longColumnNameCut()
 QString standardSql()
 {
     const QString path = sourcePath(QStringLiteral("tests/generators/fixtures/standard.sql"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("fixture: cannot read " + path.toStdString());
-    return QString::fromUtf8(file.readAll());
+    if (!QFile::exists(path))
+        throw std::runtime_error("fixture: no file " + path.toStdString());
+    return QString::fromUtf8(readFile(path));
 }
 
 void connectAsCurrent(const TestDatabase& db)

@@ -1,0 +1,69 @@
+//
+//  Varnolt
+//
+//  Created by Varnolt on 2024-02-29
+//
+
+import UIKit
+
+// my "odd" täble Table
+
+class table_my "odd" täble
+{
+  var first name : Int = -1
+  var größe : Int = 0
+  var it's : Double = 0.0
+  var say "hi" : Date = Date()
+
+  init () {
+    first name = -1
+    größe = 0
+    it's = 0.0
+    say "hi" = Date()
+  }
+
+  init (id : Int) {
+    self.first name = id
+    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = \(id);"
+    let rows = dbRows(dbCommand, numColumns: 4)
+    let s = rows[0]
+    if s.isEmpty {
+      self.größe = 0
+      self.it's = 0.0
+      self.say "hi" = Date()
+    } else {
+      self.größe = s[1].asInteger()
+      self.it's = s[2].asDouble()
+      self.say "hi" = s[3].asSQLDate()
+    }
+  }
+
+  func setID (id : Int) {
+    self.first name = id
+    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = \(id);"
+    let rows = dbRows(dbCommand, numColumns: 4)
+    let s = rows[0]
+    if s.isEmpty {
+      self.größe = 0
+      self.it's = 0.0
+      self.say "hi" = Date()
+    } else {
+      self.größe = s[1].asInteger()
+      self.it's = s[2].asDouble()
+      self.say "hi" = s[3].asSQLDate()
+    }
+  }
+
+  func saveData() {
+    let formatter = DateFormatter()
+    formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
+    if first name == -1 {
+      first name = nextTableID(tableName: "my "odd" täble", IDName: "first name")
+      let dbCommand = "insert into my "odd" täble(first name, größe, it's, say "hi") values (\(first name), \(größe), \(it's), '\(formatter.string(from: say "hi"))');"
+      updateDatabase(dbCommand)
+    } else {
+      let dbCommand = "update my "odd" täble set größe = \(größe), it's = \(it's), say "hi" = '\(formatter.string(from: say "hi"))' where first name = \(first name);"
+      updateDatabase(dbCommand)
+    }
+  }
+}
