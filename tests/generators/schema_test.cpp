@@ -216,10 +216,7 @@ TEST(GeneratorRun, WritesTheBuiltTextOverTheChosenFile)
     TestDatabase db(fixture::standardSql());
     connectAsCurrent(db);
     const QString out = db.folder() + "/Table_no_key.xml";
-    QFile old(out);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old content that is longer than the new one\n");
-    old.close();
+    writeFile(out, "old content that is longer than the new one\n");
 
     ScopedDialogs dialogs;
     dialogs->answerFile(out);
@@ -238,10 +235,7 @@ TEST(GeneratorRun, FailingBuildLeavesOldFile)
     TestDatabase db(fixture::standardSql());
     connectAsCurrent(db);
     const QString out = db.folder() + "/out.xml";
-    QFile old(out);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    writeFile(out, "old");
     ScopedDialogs dialogs;
     dialogs->answerFile(out);
     EXPECT_THROW(CodeCutting::RunTextGenerator(fixture::kNoKey, CodeCutting::kTableHandlingDialog,
