@@ -117,7 +117,7 @@ std::vector<Column> mapColumns(const SQLCommandMBS& cmd)
     return columns;
 }
 
-// Collects the formatted text and hands it to the output in large pieces, so
+// Collects the formatted text and hands it to the output in large blocks, so
 // that memory stays flat however many rows the table has.
 class FlushingBuffer {
 public:
