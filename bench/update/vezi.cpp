@@ -1,0 +1,85 @@
+// The update engine from the shell, one subcommand per engine service:
+//
+//     vezi version STRING    prints the version number of STRING
+//
+// Exit status: 0 done, 1 the engine refused the input (the reason is on
+// stderr), 2 wrong usage. A new subcommand is one function and one row of
+// kCommands.
+
+#include "VersionStrings.h"
+#include "VeziException.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+struct Command {
+    const char* name;
+    const char* arguments;  // for the usage text
+    int argumentCount;
+    int (*run)(const QStringList& arguments);
+};
+
+void printLine(std::FILE* out, const QString& text)
+{
+    std::fprintf(out, "%s\n", text.toUtf8().constData());
+}
+
+// The shortest decimal text that reads back as exactly the same double.
+QString shortestText(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+int versionCommand(const QStringList& arguments)
+{
+    printLine(stdout, shortestText(Vezi::VersionToDouble(arguments[0])));
+    return 0;
+}
+
+const Command kCommands[] = {
+    {"version", "STRING", 1, versionCommand},
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage:\n");
+    for (const Command& command : kCommands)
+        std::fprintf(stderr, "  vezi %s %s\n", command.name, command.arguments);
+    return kUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    for (const Command& command : kCommands) {
+        if (args[0] != QLatin1String(command.name))
+            continue;
+        if (args.size() - 1 != command.argumentCount)
+            return usage();
+        try {
+            return command.run(args.mid(1));
+        } catch (const Vezi::VeziException& e) {
+            printLine(stderr, QStringLiteral("vezi: ") + e.Message());
+            return kRefused;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vezi: %s\n", e.what());
+            return kRefused;
+        }
+    }
+    return usage();
+}
