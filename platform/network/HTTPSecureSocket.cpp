@@ -225,6 +225,9 @@ std::shared_ptr<HTTPSecureSocket::Request> HTTPSecureSocket::Start(const QString
         reply = mManager->head(networkRequest);
     else
         reply = mManager->sendCustomRequest(networkRequest, method.toLatin1());
+    // Qt stops reading from the network while this much waits unread, so a
+    // disk slower than the network cannot pile a download up in memory.
+    reply->setReadBufferSize(1024 * 1024);
     request->reply = reply;
 
     const std::weak_ptr<Request> weak = request;
