@@ -41,7 +41,7 @@ public:
         int status = 200;
         HeaderList headers;  // sent as given; Content-Length is added unless given or endless
         QByteArray body;
-        // Pacing: when chunkBytes > 0 the body goes out in pieces of that size,
+        // Pacing: when chunkBytes > 0 the body goes out in chunks of that size,
         // one every intervalMs milliseconds (a steady slow body).
         int chunkBytes = 0;
         int intervalMs = 0;

@@ -154,7 +154,7 @@ TEST_F(HttpsSocketTest, TimeOutCountsSilenceNotLength)
     EXPECT_FALSE(socket.Get(Url("/stalled"), File("stalled.bin"), 1));
     EXPECT_EQ(socket.ErrorCode(), HTTPSecureSocket::kErrorTimedOut);
 
-    // Eight pieces 250 ms apart take twice the time-out, but are never silent for it.
+    // Eight chunks 250 ms apart take twice the time-out, but are never silent for it.
     Server::Response steady = Server::Body(Filler(80));
     steady.chunkBytes = 10;
     steady.intervalMs = 250;
