@@ -14,9 +14,17 @@ namespace Vezi {
 
 namespace {
 
+// Qt answers an empty path when TMPDIR names a folder that is not there;
+// that must not become the current folder.
 QByteArray tempTemplate(const char* stem)
 {
-    return QFile::encodeName(QDir(QDir::tempPath()).filePath(QString::fromLatin1(stem))) + "XXXXXX";
+    const QString folder = QDir::tempPath();
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        throw std::runtime_error(
+            QStringLiteral("The system's temporary folder is not there: %1")
+                .arg(QString::fromLocal8Bit(qgetenv("TMPDIR")))
+                .toStdString());
+    return QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(stem))) + "XXXXXX";
 }
 
 std::runtime_error systemError(const QString& what, const QByteArray& path)
