@@ -1,4 +1,4 @@
-// The hand-off's pieces without running a replacement: quoting for bash,
+// The hand-off's building blocks without running a replacement: quoting for bash,
 // the manifest and its array, the folder helpers, the application folder,
 // StartUpdate and CancelUpdate, and a release that must start nothing.
 #include "HostApplication.h"

@@ -138,8 +138,8 @@ QStringList commandLine(pid_t pid)
     if (raw.endsWith('\0'))
         raw.chop(1);
     QStringList arguments;
-    for (const QByteArray& part : raw.split('\0'))
-        arguments << QString::fromUtf8(part);
+    for (const QByteArray& argument : raw.split('\0'))
+        arguments << QString::fromUtf8(argument);
     return raw.isEmpty() ? QStringList() : arguments;
 }
 
