@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "SQLConnectionMBS.h"
+#include "UpdateInitiater.h"
 #include "Version.h"
 
 #include <QCoreApplication>
@@ -19,12 +20,15 @@ SQLiteEngineSelector& engineSelector()
 App::App(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // StartUpdate and CancelUpdate of the update engine work on this member.
+    Vezi::SetPendingUpdateHolder(&UpdateInitiater);
 }
 
 App::~App()
 {
     // Releasing the pending update is what starts its installation.
     UpdateInitiater.reset();
+    Vezi::SetPendingUpdateHolder(nullptr);
 }
 
 void App::Event_Open()

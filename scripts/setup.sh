@@ -10,6 +10,7 @@ packages=(
   openssl libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth time
+  libarchive-tools
 )
 
 missing=()

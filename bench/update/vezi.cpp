@@ -1,11 +1,13 @@
 // The update engine from the shell, one subcommand per engine service:
 //
 //     vezi version STRING    prints the version number of STRING
+//     vezi unpack ZIP DIR    unpacks ZIP into DIR with the archive shell
 //
 // Exit status: 0 done, 1 the engine refused the input (the reason is on
 // stderr), 2 wrong usage. A new subcommand is one function and one row of
 // kCommands.
 
+#include "VeziCommands.h"
 #include "VersionStrings.h"
 #include "VeziException.h"
 
@@ -14,6 +16,11 @@
 #include <charconv>
 #include <cstdio>
 #include <exception>
+
+void PrintLine(std::FILE* out, const QString& text)
+{
+    std::fprintf(out, "%s\n", text.toUtf8().constData());
+}
 
 namespace {
 
@@ -27,10 +34,6 @@ struct Command {
     int (*run)(const QStringList& arguments);
 };
 
-void printLine(std::FILE* out, const QString& text)
-{
-    std::fprintf(out, "%s\n", text.toUtf8().constData());
-}
 
 // The shortest decimal text that reads back as exactly the same double.
 QString shortestText(double value)
@@ -42,12 +45,13 @@ QString shortestText(double value)
 
 int versionCommand(const QStringList& arguments)
 {
-    printLine(stdout, shortestText(Vezi::VersionToDouble(arguments[0])));
+    PrintLine(stdout, shortestText(Vezi::VersionToDouble(arguments[0])));
     return 0;
 }
 
 const Command kCommands[] = {
     {"version", "STRING", 1, versionCommand},
+    {"unpack", "ZIP DIR", 2, UnpackCommand},
 };
 
 int usage()
@@ -74,7 +78,7 @@ int main(int argc, char** argv)
         try {
             return command.run(args.mid(1));
         } catch (const Vezi::VeziException& e) {
-            printLine(stderr, QStringLiteral("vezi: ") + e.Message());
+            PrintLine(stderr, QStringLiteral("vezi: ") + e.Message());
             return kRefused;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "vezi: %s\n", e.what());

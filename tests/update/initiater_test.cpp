@@ -1,0 +1,370 @@
+// The hand-off's building blocks without running a replacement: quoting for bash,
+// the manifest and its array, the folder helpers, the application folder,
+// StartUpdate and CancelUpdate, and a release that must start nothing.
+#include "HostApplication.h"
+#include "ReadOnlyFolder.h"
+#include "ScriptedDialogs.h"
+#include "Shell.h"
+#include "TrueExecutableFile.h"
+#include "UpdateFolders.h"
+#include "UpdateInitiater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using Vezi::UpdateInitiater;
+
+namespace {
+
+QString bashOutput(const QString& script)
+{
+    Shell shell;
+    shell.Execute(script);
+    EXPECT_EQ(shell.ErrorCode(), 0) << shell.Result().toStdString();
+    return shell.Result();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// Points the system's temporary folder somewhere else for one test.
+class ScopedTempPath {
+public:
+    explicit ScopedTempPath(const QString& path) : mOld(qgetenv("TMPDIR")), mHad(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~ScopedTempPath()
+    {
+        if (mHad)
+            qputenv("TMPDIR", mOld);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    QByteArray mOld;
+    bool mHad;
+};
+
+TEST(ShellQuoting, EveryTextBecomesOneWordForExactlyThatText)
+{
+    const struct {
+        QString text;
+        QString quoted;
+    } cases[] = {
+        {QString(), QStringLiteral("''")},
+        {QStringLiteral("plain"), QStringLiteral("'plain'")},
+        {QStringLiteral("a b"), QStringLiteral("'a b'")},
+        {QStringLiteral("it's"), QStringLiteral("'it'\\''s'")},
+        {QStringLiteral("''"), QStringLiteral("''\\'''\\'''")},
+        {QStringLiteral("$HOME \"$(rm -rf x)\" `id`"), QStringLiteral("'$HOME \"$(rm -rf x)\" `id`'")},
+        {QStringLiteral("line\nbreak"), QStringLiteral("'line\nbreak'")},
+        {QStringLiteral("back\\slash *?"), QStringLiteral("'back\\slash *?'")},
+        {QStringLiteral("-n"), QStringLiteral("'-n'")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(UpdateInitiater::ShellQuote(c.text), c.quoted);
+        // bash hands the word on unchanged, as one argument.
+        EXPECT_EQ(bashOutput(QStringLiteral("set -- %1; printf '%s|%s' \"$#\" \"$1\"").arg(c.quoted)),
+                  QStringLiteral("1|") + c.text);
+    }
+}
+
+TEST(ShellQuoting, PathsLoseTrailingSlashesAndOnlySlashesGiveTheEmptyWord)
+{
+    const struct {
+        QString path;
+        QString quoted;
+    } cases[] = {
+        {QStringLiteral("/opt/var nolt"), QStringLiteral("'/opt/var nolt'")},
+        {QStringLiteral("/opt/it's/"), QStringLiteral("'/opt/it'\\''s'")},
+        {QStringLiteral("/tmp/$x///"), QStringLiteral("'/tmp/$x'")},
+        {QStringLiteral("/"), QStringLiteral("''")},
+        {QStringLiteral("///"), QStringLiteral("''")},
+        {QStringLiteral("/a\nb/"), QStringLiteral("'/a\nb'")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UpdateInitiater::ShellPathQuote(FolderItem(c.path)), c.quoted) << c.path.toStdString();
+}
+
+TEST(ShellArrays, ValuesBecomeNumberedAssignmentsThatBashReadsBack)
+{
+    EXPECT_EQ(UpdateInitiater::ArrayToShellScript({}, QStringLiteral("NEW_APP_OTHER_NAME")), QString());
+    EXPECT_EQ(UpdateInitiater::ArrayToShellScript({QStringLiteral("lib"), QStringLiteral("a b")},
+                                                  QStringLiteral("NEW_APP_OTHER_NAME")),
+              QStringLiteral("NEW_APP_OTHER_NAME[0]='lib'\nNEW_APP_OTHER_NAME[1]='a b'\n"));
+
+    const QStringList values{QStringLiteral("it's"), QStringLiteral("$(id)"), QStringLiteral("two\nlines"),
+                             QString()};
+    const QString script = UpdateInitiater::ArrayToShellScript(values, QStringLiteral("A"))
+                           + QStringLiteral("printf '%s|' \"${#A[@]}\" \"${A[@]}\"");
+    EXPECT_EQ(bashOutput(script), QStringLiteral("4|") + values.join(QLatin1Char('|')) + QLatin1Char('|'));
+}
+
+TEST(Manifest, ListsEveryEntryButTheExecutableAndDSStore)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    for (const char* name : {"Varnolt", ".DS_Store", "lib", "a b 'c'", ".hidden", "Resources"})
+        writeFile(folder + QLatin1Char('/') + QString::fromUtf8(name));
+    QDir().mkdir(folder + QStringLiteral("/plugins"));
+    EXPECT_EQ(UpdateInitiater::GetManifest(FolderItem(folder), QStringLiteral("varnolt")),
+              (QStringList{QStringLiteral(".hidden"), QStringLiteral("Resources"), QStringLiteral("a b 'c'"),
+                           QStringLiteral("lib"), QStringLiteral("plugins")}));
+    EXPECT_EQ(UpdateInitiater::GetManifest(FolderItem(folder + QStringLiteral("/missing")), QStringLiteral("x")),
+              QStringList());
+}
+
+TEST(DeleteRecursive, DeletesATreeButNeverFollowsALink)
+{
+    QTemporaryDir dir;
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside + QStringLiteral("/inner"));
+    writeFile(outside + QStringLiteral("/inner/keep.txt"), "kept");
+    writeFile(outside + QStringLiteral("/file.txt"), "kept too");
+
+    const QString tree = dir.filePath(QStringLiteral("tree 'x'"));
+    QDir().mkpath(tree + QStringLiteral("/a/b/c"));
+    writeFile(tree + QStringLiteral("/a/b/c/deep.txt"));
+    writeFile(tree + QStringLiteral("/a/.hidden"));
+    writeFile(tree + QStringLiteral("/top.txt"));
+    QFile::link(outside, tree + QStringLiteral("/a/to folder"));
+    QFile::link(outside + QStringLiteral("/file.txt"), tree + QStringLiteral("/to file"));
+    QFile::link(dir.filePath(QStringLiteral("nowhere")), tree + QStringLiteral("/dangling"));
+
+    Vezi::DeleteRecursive(FolderItem(tree));
+    EXPECT_FALSE(QFileInfo(tree).exists() || QFileInfo(tree).isSymLink());
+    QFile keep(outside + QStringLiteral("/inner/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::ReadOnly));
+    EXPECT_EQ(keep.readAll(), "kept");
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/file.txt")));
+
+    // A link given itself goes; its target stays.
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QFile::link(outside, link);
+    Vezi::DeleteRecursive(FolderItem(link));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/inner/keep.txt")));
+}
+
+TEST(DeleteRecursive, LeavesNilMissingAndUnwritableItemsAndWhatHoldsThem)
+{
+    Vezi::DeleteRecursive(std::nullopt);
+    Vezi::DeleteRecursive(FolderItem(QStringLiteral("/nonexistent/vezi/test")));
+
+    QTemporaryDir dir;
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    QDir().mkpath(tree + QStringLiteral("/locked"));
+    writeFile(tree + QStringLiteral("/locked/stays.txt"));
+    writeFile(tree + QStringLiteral("/goes.txt"));
+    QDir().mkpath(tree + QStringLiteral("/open"));
+    writeFile(tree + QStringLiteral("/open/goes too.txt"));
+    {
+        ReadOnlyFolder locked(tree + QStringLiteral("/locked"));
+        SKIP_UNLESS_READ_ONLY(locked);
+        Vezi::DeleteRecursive(FolderItem(tree + QStringLiteral("/locked")));
+        EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/locked/stays.txt")));
+        Vezi::DeleteRecursive(FolderItem(tree));
+    }
+    EXPECT_TRUE(QFileInfo::exists(tree + QStringLiteral("/locked/stays.txt")));
+    EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/goes.txt")));
+    EXPECT_FALSE(QFileInfo::exists(tree + QStringLiteral("/open")));
+}
+
+TEST(TemporaryItems, EachIsNewEmptyPrivateAndInTheSystemsTemporaryFolder)
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("temp 'q' $x"));
+    QDir().mkpath(temp);
+    ScopedTempPath scoped(temp);
+
+    const FolderItem first = Vezi::GetTemporaryFolder();
+    const FolderItem second = Vezi::GetTemporaryFolder();
+    EXPECT_NE(first.NativePath(), second.NativePath());
+    for (const FolderItem& folder : {first, second}) {
+        EXPECT_EQ(QFileInfo(folder.NativePath()).absolutePath(), temp);
+        EXPECT_TRUE(QFileInfo(folder.NativePath()).isDir());
+        EXPECT_FALSE(QFileInfo(folder.NativePath()).isSymLink());
+        EXPECT_EQ(modeOf(folder.NativePath()), mode_t(0700));
+        EXPECT_TRUE(QDir(folder.NativePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+    const FolderItem file = Vezi::GetTemporaryFile();
+    EXPECT_EQ(QFileInfo(file.NativePath()).absolutePath(), temp);
+    EXPECT_EQ(QFileInfo(file.NativePath()).size(), 0);
+    EXPECT_EQ(modeOf(file.NativePath()), mode_t(0600));
+    EXPECT_NE(Vezi::GetTemporaryFile().NativePath(), file.NativePath());
+
+    ScopedTempPath missing(dir.filePath(QStringLiteral("missing")));
+    EXPECT_THROW(Vezi::GetTemporaryFolder(), std::runtime_error);
+    EXPECT_THROW(Vezi::GetTemporaryFile(), std::runtime_error);
+}
+
+TEST(TrueExecutableFile, IsTheBundleAboveContentsOrElseTheExecutablesFolder)
+{
+    const QString saved = Vezi::Host().ExecutablePath;
+    const struct {
+        const char* executable;
+        const char* application;
+    } cases[] = {
+        {"/Applications/Tool.app/Contents/MacOS/tool", "/Applications/Tool.app"},
+        {"/opt/x/contents/lib/bin/tool", "/opt/x"},
+        {"/Contents/tool", "/"},
+        {"/opt/var nolt/varnolt", "/opt/var nolt"},
+        {"/usr/bin/varnolt", "/usr/bin"},
+        {"/varnolt", "/"},
+    };
+    for (const auto& c : cases) {
+        Vezi::Host().ExecutablePath = QString::fromUtf8(c.executable);
+        EXPECT_EQ(Vezi::TrueExecutableFile().NativePath(), QString::fromUtf8(c.application)) << c.executable;
+    }
+    Vezi::Host().ExecutablePath = saved;
+}
+
+// An initiater that records its Cancel and its end.
+class TracedInitiater : public UpdateInitiater {
+public:
+    explicit TracedInitiater(QStringList* trace, QString name) : mTrace(trace), mName(std::move(name)) {}
+    ~TracedInitiater() override { *mTrace << mName + QStringLiteral(" released"); }
+    void Cancel() override
+    {
+        *mTrace << mName + QStringLiteral(" cancelled");
+        UpdateInitiater::Cancel();
+    }
+
+private:
+    QStringList* mTrace;
+    QString mName;
+};
+
+TEST(PendingUpdate, StartUpdateKeepsTheInitiaterAndCancelUpdateCancelsAndDropsIt)
+{
+    std::shared_ptr<UpdateInitiater> holder;
+    auto* previous = Vezi::SetPendingUpdateHolder(&holder);
+    QStringList trace;
+
+    Vezi::StartUpdate(std::make_shared<TracedInitiater>(&trace, QStringLiteral("first")));
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(trace.isEmpty());
+    Vezi::StartUpdate(std::make_shared<TracedInitiater>(&trace, QStringLiteral("second")));
+    EXPECT_EQ(trace, QStringList{QStringLiteral("first released")});
+
+    Vezi::CancelUpdate();
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("first released"), QStringLiteral("second cancelled"),
+                                  QStringLiteral("second released")}));
+    Vezi::CancelUpdate();
+    EXPECT_EQ(trace.size(), 3);
+
+    // Without an application object nothing keeps it: the caller's reference is all.
+    Vezi::SetPendingUpdateHolder(nullptr);
+    auto orphan = std::make_shared<TracedInitiater>(&trace, QStringLiteral("orphan"));
+    Vezi::StartUpdate(orphan);
+    EXPECT_EQ(orphan.use_count(), 1);
+    Vezi::CancelUpdate();
+    EXPECT_EQ(trace.size(), 3);
+    orphan.reset();
+    EXPECT_EQ(trace.last(), QStringLiteral("orphan released"));
+    Vezi::SetPendingUpdateHolder(previous);
+}
+
+class ReleaseTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString temp;
+    QString newFolder;
+    std::unique_ptr<ScopedTempPath> scoped;
+    QString savedExecutable = Vezi::Host().ExecutablePath;
+    // Should a script ever start here, it must not touch the test program.
+    void SetUp() override
+    {
+        QDir().mkpath(dir.filePath(QStringLiteral("app")));
+        Vezi::Host().ExecutablePath = dir.filePath(QStringLiteral("app/varnolt"));
+        temp = dir.filePath(QStringLiteral("tmp"));
+        newFolder = dir.filePath(QStringLiteral("decompressed/Varnolt"));
+        QDir().mkpath(temp);
+        QDir().mkpath(newFolder);
+        writeFile(newFolder + QStringLiteral("/varnolt"));
+        scoped = std::make_unique<ScopedTempPath>(temp);
+    }
+    void TearDown() override { Vezi::Host().ExecutablePath = savedExecutable; }
+    QStringList tempEntries() const
+    {
+        return QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST_F(ReleaseTest, CancelledOrVanishedReplacementWritesAndStartsNothing)
+{
+    ScopedDialogs dialogs;
+    {
+        auto initiater = std::make_shared<UpdateInitiater>();
+        initiater->ReplacementAppFolder = FolderItem(newFolder);
+        initiater->ReplacementExecutableName = QStringLiteral("varnolt");
+        initiater->Cancel();
+        EXPECT_FALSE(initiater->ReplacementAppFolder);
+    }
+    {
+        auto initiater = std::make_shared<UpdateInitiater>();
+        initiater->ReplacementAppFolder = FolderItem(dir.filePath(QStringLiteral("deleted by the window")));
+        initiater->ReplacementExecutableName = QStringLiteral("varnolt");
+    }
+    EXPECT_EQ(tempEntries(), QStringList());
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(ReleaseTest, ANewVersionWithoutItsProgramIsReportedAndNothingStarts)
+{
+    for (const QString& name : {QStringLiteral("other"), QString(), QStringLiteral("../varnolt"),
+                                QStringLiteral(".")}) {
+        SCOPED_TRACE(name.toStdString());
+        ScopedDialogs dialogs;
+        {
+            auto initiater = std::make_shared<UpdateInitiater>();
+            initiater->ReplacementAppFolder = FolderItem(newFolder);
+            initiater->ReplacementExecutableName = name;
+        }
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0],
+                  QStringLiteral("Could not complete update - The new version holds no program named \"%1\".")
+                      .arg(name));
+        // The temporary folder stays, empty; the PID file is gone.
+        for (const QString& entry : tempEntries()) {
+            EXPECT_TRUE(entry.startsWith(QStringLiteral("Vezi-"))) << entry.toStdString();
+            EXPECT_FALSE(entry.startsWith(QStringLiteral("Vezi-pid-"))) << entry.toStdString();
+            EXPECT_TRUE(QDir(temp + QLatin1Char('/') + entry).isEmpty());
+        }
+    }
+}
+
+TEST_F(ReleaseTest, ATemporaryFolderThatCannotBeMadeIsReported)
+{
+    ScopedDialogs dialogs;
+    ScopedTempPath missing(dir.filePath(QStringLiteral("no such folder")));
+    {
+        auto initiater = std::make_shared<UpdateInitiater>();
+        initiater->ReplacementAppFolder = FolderItem(newFolder);
+        initiater->ReplacementExecutableName = QStringLiteral("varnolt");
+    }
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("Could not complete update - The system's temporary folder is not there: ")))
+        << dialogs->messages[0].toStdString();
+}
+
+}  // namespace

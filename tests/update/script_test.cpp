@@ -1,0 +1,654 @@
+// The replacement script for real: a temporary application folder holding a
+// copy of the built program, a new version beside it, every path full of
+// blanks, quotes and dollar signs. The script is written and started by the
+// release of an initiater, as at quit, and its outcome is read from the
+// folders, from the processes it starts and from a recording stand-in
+// program. The sweep kills the script with SIGKILL after each of its commands
+// and checks that the folder always holds a program that starts.
+//
+// Every process a test starts is killed when the test ends; every wait has a
+// limit.
+#include "HostApplication.h"
+#include "Shell.h"
+#include "UpdateInitiater.h"
+#include "VersionStrings.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kVarnolt = QStringLiteral(VARNOLT_PROGRAM);
+const QString kRecorder = QStringLiteral(VEZI_TEST_RECORDER);
+const QString kQuitProbe = QStringLiteral(VEZI_QUIT_PROBE);
+
+// Sourced by bash before the script when BASH_ENV names it: VEZI_TEST_HOLD
+// ends the script before its first command (so a test can take the written
+// script and run it itself); VEZI_TEST_KILL_AFTER=N kills it with SIGKILL
+// before its command N + 1, after touching VEZI_TEST_KILLED.
+const char kHook[] = R"HOOK(case "$0" in
+*/vezi_updater.sh)
+    if [ -n "${VEZI_TEST_HOLD-}" ]; then exit 0; fi
+    if [ -n "${VEZI_TEST_KILL_AFTER-}" ]; then
+        set -T
+        vezi_test_step=0
+        trap 'vezi_test_step=$((vezi_test_step + 1)); if [ "$vezi_test_step" -gt "$VEZI_TEST_KILL_AFTER" ]; then : > "$VEZI_TEST_KILLED"; kill -9 $$; fi' DEBUG
+    fi
+    ;;
+esac
+)HOOK";
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A copy of a program with marker appended (the loader ignores what follows
+// the program), so that old and new can be told apart by their bytes.
+QByteArray installProgram(const QString& program, const QString& path, const QByteArray& marker)
+{
+    const QByteArray bytes = readFile(program) + marker;
+    writeFile(path, bytes);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    return bytes;
+}
+
+// Every entry under path with its kind, mode and content digest or link target.
+QMap<QString, QString> snapshot(const QString& path)
+{
+    QMap<QString, QString> entries;
+    const QDir root(path);
+    std::function<void(const QString&)> walk = [&](const QString& folder) {
+        for (const QString& name :
+             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString full = folder + QLatin1Char('/') + name;
+            struct stat info;
+            if (::lstat(QFile::encodeName(full).constData(), &info) != 0)
+                continue;
+            const QString mode = QString::number(info.st_mode & 07777, 8);
+            QString description;
+            if (S_ISLNK(info.st_mode))
+                description = QStringLiteral("link ") + QFile::symLinkTarget(full);
+            else if (S_ISDIR(info.st_mode))
+                description = QStringLiteral("folder ") + mode;
+            else
+                description = QStringLiteral("file %1 %2").arg(mode, QString::fromLatin1(
+                    QCryptographicHash::hash(readFile(full), QCryptographicHash::Md5).toHex()));
+            entries.insert(root.relativeFilePath(full), description);
+            if (S_ISDIR(info.st_mode))
+                walk(full);
+        }
+    };
+    walk(path);
+    return entries;
+}
+
+QStringList names(const QMap<QString, QString>& tree)
+{
+    return tree.keys();
+}
+
+QList<pid_t> allProcesses()
+{
+    QList<pid_t> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (number && pid != ::getpid())
+            pids << pid;
+    }
+    return pids;
+}
+
+bool isAlive(pid_t pid)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close > 0 && stat.size() > close + 2 && stat[close + 2] != 'Z';
+}
+
+QStringList commandLine(pid_t pid)
+{
+    QByteArray raw = readFile(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (raw.endsWith('\0'))
+        raw.chop(1);
+    QStringList arguments;
+    for (const QByteArray& argument : raw.split('\0'))
+        arguments << QString::fromUtf8(argument);
+    return raw.isEmpty() ? QStringList() : arguments;
+}
+
+QString executableOf(pid_t pid)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+// The live processes whose program file is path.
+QList<pid_t> runningProgram(const QString& path)
+{
+    QList<pid_t> found;
+    for (pid_t pid : allProcesses()) {
+        if (isAlive(pid) && executableOf(pid) == path)
+            found << pid;
+    }
+    return found;
+}
+
+// Kills what a test started: every process whose program or arguments lie
+// under root.
+void killProcessesUnder(const QString& root)
+{
+    for (int round = 0; round < 5; ++round) {
+        bool any = false;
+        for (pid_t pid : allProcesses()) {
+            if (!isAlive(pid))
+                continue;
+            if (executableOf(pid).startsWith(root) || commandLine(pid).join(QLatin1Char(' ')).contains(root)) {
+                ::kill(pid, SIGKILL);
+                any = true;
+            }
+        }
+        if (!any)
+            return;
+        QThread::msleep(50);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Takes the rights to ignore file permissions from every program this test
+// process starts from now on (root ignores them otherwise), so that a
+// read-only folder stops the script as it stops an ordinary user. Each test
+// runs in a process of its own, so the others keep their rights.
+// False where the system refuses that; the caller then skips.
+bool withoutPermissionOverrideForChildren()
+{
+    if (::geteuid() != 0)
+        return true;
+    for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return false;
+    return true;
+}
+
+constexpr const char* kNoReadOnlyReason =
+    "this process cannot give up root's right to ignore file permissions, so nothing can be in the way";
+
+// Whether the program at path is in place and starts.
+bool programStarts(const QString& path)
+{
+    QProcess probe;
+    probe.start(path, {QStringLiteral("--probe")});
+    if (!probe.waitForFinished(10000)) {
+        probe.kill();
+        probe.waitForFinished(1000);
+        return false;
+    }
+    return probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0
+           && probe.readAllStandardOutput() == "probe\n";
+}
+
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value)
+    {
+        remember(name);
+        qputenv(name, QFile::encodeName(value));
+    }
+    void unset(const char* name)
+    {
+        remember(name);
+        qunsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = mSaved.begin(); it != mSaved.end(); ++it) {
+            if (it.value())
+                qputenv(it.key().constData(), *it.value());
+            else
+                qunsetenv(it.key().constData());
+        }
+    }
+
+private:
+    void remember(const char* name)
+    {
+        if (!mSaved.contains(name))
+            mSaved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                                : std::nullopt);
+    }
+    QMap<QByteArray, std::optional<QByteArray>> mSaved;
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString root;
+    QString appFolder;
+    QString tmp;
+    QString newParent;
+    QString newFolder;
+    QString recordFile;
+    QString hookFile;
+    const QString exeName = QStringLiteral("var nolt 'q' $x");
+    Vezi::HostApplication savedHost = Vezi::Host();
+    ScopedEnvironment environment;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.path() + QStringLiteral("/run 'it's' \"q\" $HOME");
+        appFolder = root + QStringLiteral("/Programs 'a' \"b\" $c");
+        tmp = root + QStringLiteral("/tmp \"t\" 'x' $t");
+        newParent = root + QStringLiteral("/download 'n' $d/decompressed");
+        newFolder = newParent + QStringLiteral("/Var nolt 'new' \"v\"");
+        recordFile = root + QStringLiteral("/record.txt");
+        // bash expands BASH_ENV before it reads the file: a plain path.
+        hookFile = dir.path() + QStringLiteral("/hook.sh");
+        for (const QString& folder : {appFolder, tmp, newFolder})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        writeFile(hookFile, kHook);
+
+        Vezi::Host().ExecutablePath = appPath(exeName);
+        Vezi::Host().MajorVersion = 2;
+        Vezi::Host().MinorVersion = 3;
+        Vezi::Host().BugVersion = 4;
+        environment.set("TMPDIR", tmp);
+        environment.set("VEZI_TEST_RECORD", recordFile);
+        environment.set("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+        // The started programs would otherwise make their runtime folder in TMPDIR.
+        const QString runtime = root + QStringLiteral("/runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.set("XDG_RUNTIME_DIR", runtime);
+        environment.unset("BASH_ENV");
+        environment.unset("VEZI_TEST_HOLD");
+    }
+
+    void TearDown() override
+    {
+        killProcessesUnder(root);
+        Vezi::Host() = savedHost;
+        // Read-only folders of a test go with the rest.
+        for (const auto& [path, description] : snapshot(dir.path()).asKeyValueRange()) {
+            if (description.startsWith(QStringLiteral("folder")))
+                QFile::setPermissions(dir.path() + QLatin1Char('/') + path,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+    }
+
+    QString appPath(const QString& name) const { return appFolder + QLatin1Char('/') + name; }
+    QString newPath(const QString& name) const { return newFolder + QLatin1Char('/') + name; }
+
+    // The release of the last reference at quit.
+    void releaseInitiater(const QString& newName)
+    {
+        auto initiater = std::make_shared<Vezi::UpdateInitiater>();
+        initiater->ReplacementAppFolder = FolderItem(newFolder);
+        initiater->ReplacementExecutableName = newName;
+        initiater.reset();
+    }
+
+    bool scriptsRunning() const
+    {
+        for (pid_t pid : allProcesses()) {
+            const QString arguments = commandLine(pid).join(QLatin1Char(' '));
+            if (isAlive(pid) && arguments.contains(tmp) && arguments.contains(QStringLiteral("vezi_updater.sh")))
+                return true;
+        }
+        return false;
+    }
+
+    bool waitForScripts() const
+    {
+        return waitFor([&] { return !scriptsRunning(); }, 30000);
+    }
+
+    // The folder the release made for the script (not the PID file).
+    QString scriptFolder() const
+    {
+        for (const QString& name : QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (name.startsWith(QStringLiteral("Vezi-")))
+                return tmp + QLatin1Char('/') + name;
+        return QString();
+    }
+
+    // Releases an initiater whose script ends before its first command, and
+    // answers the script's path.
+    QString writeHeldScript(const QString& newName)
+    {
+        ScopedEnvironment held;
+        held.set("BASH_ENV", hookFile);
+        held.set("VEZI_TEST_HOLD", QStringLiteral("1"));
+        releaseInitiater(newName);
+        EXPECT_TRUE(waitForScripts());
+        const QString folder = scriptFolder();
+        EXPECT_FALSE(folder.isEmpty());
+        return folder + QStringLiteral("/vezi_updater.sh");
+    }
+
+    QList<QStringList> records() const
+    {
+        QList<QStringList> runs;
+        for (const QByteArray& line : readFile(recordFile).split('\n')) {
+            if (!line.isEmpty())
+                runs << QString::fromUtf8(line).split(QChar(0x1f));
+        }
+        return runs;
+    }
+
+    // Waits for a live process of the program at path, then makes sure it
+    // keeps running for a while (it started, and did not fall over).
+    QStringList startedProgramArguments(const QString& path)
+    {
+        QList<pid_t> pids;
+        EXPECT_TRUE(waitFor([&] { return !(pids = runningProgram(path)).isEmpty(); }, 30000))
+            << "no process of " << path.toStdString();
+        if (pids.isEmpty())
+            return {};
+        EXPECT_EQ(pids.size(), 1);
+        QThread::msleep(1000);
+        EXPECT_TRUE(isAlive(pids.first())) << "the program ended right after starting";
+        const QStringList arguments = commandLine(pids.first());
+        ::kill(pids.first(), SIGKILL);
+        return arguments;
+    }
+};
+
+TEST_F(ScriptTest, SuccessPutsTheNewProgramAndItsItemsInPlaceStartsItAndCleansUp)
+{
+    installProgram(kVarnolt, appPath(exeName), {});
+    const QByteArray newBytes = installProgram(kVarnolt, newPath(exeName), "\nnew version\n");
+    QDir().mkpath(appPath(QStringLiteral("lib dir 'x'")));
+    writeFile(appPath(QStringLiteral("lib dir 'x'/old.txt")), "old");
+    writeFile(appPath(QStringLiteral("keep me.txt")), "mine");
+    QDir().mkpath(newPath(QStringLiteral("lib dir 'x'")));
+    writeFile(newPath(QStringLiteral("lib dir 'x'/new.txt")), "new");
+    writeFile(newPath(QStringLiteral("data \"q\" $z.txt")), "data");
+    writeFile(newPath(QStringLiteral(".DS_Store")), "finder");
+
+    releaseInitiater(exeName);
+    EXPECT_EQ(startedProgramArguments(appPath(exeName)),
+              (QStringList{appPath(exeName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}));
+    ASSERT_TRUE(waitForScripts());
+
+    EXPECT_EQ(readFile(appPath(exeName)), newBytes);
+    EXPECT_EQ(names(snapshot(appFolder)),
+              (QStringList{QStringLiteral("data \"q\" $z.txt"), QStringLiteral("keep me.txt"),
+                           QStringLiteral("lib dir 'x'"), QStringLiteral("lib dir 'x'/new.txt"), exeName}));
+    EXPECT_EQ(readFile(appPath(QStringLiteral("keep me.txt"))), "mine");
+    EXPECT_EQ(names(snapshot(newFolder)), QStringList{QStringLiteral(".DS_Store")});
+    // The script's folder and the PID file are gone.
+    EXPECT_EQ(names(snapshot(tmp)), QStringList());
+}
+
+TEST_F(ScriptTest, SuccessUnderAnotherNameStartsTheNewProgramWithTheReplacedVersion)
+{
+    const QString newName = QStringLiteral("new tool 'v2' \"b\"");
+    installProgram(kVarnolt, appPath(exeName), {});
+    const QByteArray newBytes = installProgram(kRecorder, newPath(newName), "\nnew\n");
+
+    releaseInitiater(newName);
+    ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitForScripts());
+    EXPECT_EQ(records(), (QList<QStringList>{
+                             {appPath(newName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}}));
+    EXPECT_EQ(names(snapshot(appFolder)), QStringList{newName});
+    EXPECT_EQ(readFile(appPath(newName)), newBytes);
+    EXPECT_EQ(names(snapshot(tmp)), QStringList());
+}
+
+TEST_F(ScriptTest, FailedMoveInPutsEverythingBackAndStartsTheOldProgram)
+{
+    if (!withoutPermissionOverrideForChildren())
+        GTEST_SKIP() << kNoReadOnlyReason;
+    const QByteArray oldBytes = installProgram(kVarnolt, appPath(exeName), {});
+    QDir().mkpath(appPath(QStringLiteral("lib dir")));
+    writeFile(appPath(QStringLiteral("lib dir/old.txt")), "old");
+    installProgram(kRecorder, newPath(exeName), "\nnew\n");
+    writeFile(newPath(QStringLiteral("a 'first'.txt")), "moved in, then back");
+    // A folder that cannot be moved to another folder: its ".." cannot change.
+    QDir().mkpath(newPath(QStringLiteral("lib dir")));
+    writeFile(newPath(QStringLiteral("lib dir/new.txt")), "new");
+    QFile::setPermissions(newPath(QStringLiteral("lib dir")),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    const auto appBefore = snapshot(appFolder);
+    const auto newBefore = snapshot(newFolder);
+
+    releaseInitiater(exeName);
+    EXPECT_EQ(startedProgramArguments(appPath(exeName)),
+              (QStringList{appPath(exeName), QStringLiteral("--vezi-fail")}));
+    ASSERT_TRUE(waitForScripts());
+
+    EXPECT_EQ(readFile(appPath(exeName)), oldBytes);
+    EXPECT_EQ(snapshot(appFolder), appBefore);
+    EXPECT_EQ(snapshot(newFolder), newBefore);
+    EXPECT_TRUE(records().isEmpty());
+    // The script keeps its folder (for a look at what happened); the PID file is gone.
+    EXPECT_EQ(names(snapshot(tmp)),
+              (QStringList{QFileInfo(scriptFolder()).fileName(),
+                           QFileInfo(scriptFolder()).fileName() + QStringLiteral("/vezi_updater.sh")}));
+}
+
+TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksWithStatusOneChangingNothing)
+{
+    installProgram(kVarnolt, appPath(exeName), {});
+    installProgram(kRecorder, newPath(exeName), "\nnew\n");
+    writeFile(newPath(QStringLiteral("lib")), "lib");
+    const QString script = writeHeldScript(exeName);
+
+    // The application that never lets go: its PID file stays.
+    Shell reader;
+    reader.Execute(QStringLiteral("eval \"$(grep '^PID_FILE=' %1)\"; printf '%s' \"$PID_FILE\"")
+                       .arg(Vezi::UpdateInitiater::ShellQuote(script)));
+    const QString pidFile = reader.Result();
+    ASSERT_TRUE(pidFile.startsWith(tmp + QStringLiteral("/Vezi-pid-"))) << pidFile.toStdString();
+    ASSERT_FALSE(QFile::exists(pidFile));
+    writeFile(pidFile, {});
+    const auto before = snapshot(root);
+
+    QProcess run;
+    QElapsedTimer timer;
+    timer.start();
+    run.start(QStringLiteral("/bin/bash"), {script});
+    ASSERT_TRUE(run.waitForFinished(40000));
+    EXPECT_GE(timer.elapsed(), 9500);
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_EQ(snapshot(root), before);
+    EXPECT_TRUE(records().isEmpty());
+}
+
+TEST_F(ScriptTest, QuittingWithAPendingUpdateRunsTheScript)
+{
+    const QString newName = QStringLiteral("new 'tool'");
+    installProgram(kVarnolt, appPath(exeName), {});
+    installProgram(kRecorder, newPath(newName), "\nnew\n");
+
+    for (const QString& mode : {QStringLiteral("cancel"), QString(), QStringLiteral("window-last")}) {
+        SCOPED_TRACE(mode.toStdString());
+        QProcess probe;
+        QStringList arguments{appPath(exeName), newFolder, newName};
+        if (!mode.isEmpty())
+            arguments << mode;
+        probe.start(kQuitProbe, arguments);
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        EXPECT_EQ(probe.exitCode(), 0);
+        const QString errors = QString::fromUtf8(probe.readAllStandardError());
+        EXPECT_TRUE(errors.contains(QStringLiteral("application object gone"))) << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("message:"))) << errors.toStdString();
+        if (mode == QLatin1String("cancel")) {
+            QThread::msleep(500);
+            EXPECT_FALSE(scriptsRunning());
+            EXPECT_EQ(names(snapshot(tmp)), QStringList());
+            EXPECT_TRUE(QFile::exists(appPath(exeName)));
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 30000));
+        ASSERT_TRUE(waitForScripts());
+        // The probe runs as this build, whatever this test process pretends to be.
+        const Vezi::HostApplication build = Vezi::BuildHostApplication();
+        EXPECT_EQ(records().last(),
+                  (QStringList{appPath(newName), QStringLiteral("--vezi-success"),
+                               Vezi::VersionStringFor(build.MajorVersion, build.MinorVersion, build.BugVersion,
+                                                      build.StageCode, build.NonReleaseVersion)}));
+        EXPECT_EQ(names(snapshot(appFolder)), QStringList{newName});
+        EXPECT_EQ(names(snapshot(tmp)), QStringList());
+        // Put the old program and the new version back for the next round.
+        QFile::rename(appPath(newName), newPath(newName));
+        installProgram(kVarnolt, appPath(exeName), {});
+        QFile::remove(recordFile);
+    }
+}
+
+enum class Sweep { SameName, OtherName, FailingMoveIn };
+
+class KillSweepTest : public ScriptTest, public ::testing::WithParamInterface<Sweep> {
+protected:
+    QByteArray oldBytes;
+    QByteArray newBytes;
+    QString newName;
+
+    // The application folder and the new version as they are before the script.
+    void buildLayout()
+    {
+        for (const QString& folder : {appFolder, newParent}) {
+            if (QFileInfo::exists(folder + QStringLiteral("/Var nolt 'new' \"v\"/lib dir")))
+                QFile::setPermissions(folder + QStringLiteral("/Var nolt 'new' \"v\"/lib dir"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QDir(folder).removeRecursively();
+        }
+        ASSERT_TRUE(QDir().mkpath(appFolder));
+        ASSERT_TRUE(QDir().mkpath(newFolder));
+        oldBytes = installProgram(kRecorder, appPath(exeName), "\nold\n");
+        QDir().mkpath(appPath(QStringLiteral("lib dir")));
+        writeFile(appPath(QStringLiteral("lib dir/old.txt")), "old");
+        writeFile(appPath(QStringLiteral("keep.txt")), "mine");
+        newBytes = installProgram(kRecorder, newPath(newName), "\nnew\n");
+        writeFile(newPath(QStringLiteral("a 'first'.txt")), "a");
+        QDir().mkpath(newPath(QStringLiteral("lib dir")));
+        writeFile(newPath(QStringLiteral("lib dir/new.txt")), "new");
+        if (GetParam() == Sweep::FailingMoveIn)
+            QFile::setPermissions(newPath(QStringLiteral("lib dir")), QFile::ReadOwner | QFile::ExeOwner);
+    }
+
+    // The folder holds a complete old or new program, and it starts.
+    void expectAProgramThatStarts(int step)
+    {
+        bool found = false;
+        for (const QString& name : {exeName, newName}) {
+            const QByteArray bytes = readFile(appPath(name));
+            if ((bytes == oldBytes || bytes == newBytes) && programStarts(appPath(name)))
+                found = true;
+        }
+        EXPECT_TRUE(found) << "no program that starts after step " << step << ": "
+                           << names(snapshot(appFolder)).join(QStringLiteral(", ")).toStdString();
+    }
+};
+
+TEST_P(KillSweepTest, TheFolderHoldsAProgramThatStartsWhereverTheScriptIsKilled)
+{
+    newName = GetParam() == Sweep::OtherName ? QStringLiteral("new tool 'v2'") : exeName;
+    if (GetParam() == Sweep::FailingMoveIn)
+        if (!withoutPermissionOverrideForChildren())
+        GTEST_SKIP() << kNoReadOnlyReason;
+    buildLayout();
+    const QString script = writeHeldScript(newName);
+    const QByteArray scriptText = readFile(script);
+    ASSERT_FALSE(scriptText.isEmpty());
+    buildLayout();
+    const auto appBefore = snapshot(appFolder);
+
+    const QString killed = root + QStringLiteral("/killed");
+    int completedAfter = -1;
+    constexpr int kMostSteps = 400;
+    for (int step = 0; step < kMostSteps && completedAfter < 0; ++step) {
+        buildLayout();
+        QDir().mkpath(QFileInfo(script).absolutePath());
+        writeFile(script, scriptText);
+        QFile::remove(killed);
+        QFile::remove(recordFile);
+
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("BASH_ENV"), hookFile);
+        env.insert(QStringLiteral("VEZI_TEST_KILL_AFTER"), QString::number(step));
+        env.insert(QStringLiteral("VEZI_TEST_KILLED"), killed);
+        run.setProcessEnvironment(env);
+        run.start(QStringLiteral("/bin/bash"), {script});
+        ASSERT_TRUE(run.waitForFinished(30000)) << "step " << step;
+        // What the script started in the background has finished as well.
+        ASSERT_TRUE(waitFor([&] { return runningProgram(appPath(newName)).isEmpty()
+                                         && runningProgram(appPath(exeName)).isEmpty(); }, 10000));
+        expectAProgramThatStarts(step);
+        if (!QFile::exists(killed))
+            completedAfter = step;
+    }
+    ASSERT_GE(completedAfter, 0) << "the script was still running after " << kMostSteps << " commands";
+    std::cout << "killed after each of " << completedAfter << " commands, then ran to its end" << std::endl;
+
+    // The run that was not cut short ends as a whole run does.
+    ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 10000));
+    if (GetParam() == Sweep::FailingMoveIn) {
+        EXPECT_EQ(records().last(), (QStringList{appPath(exeName), QStringLiteral("--vezi-fail")}));
+        EXPECT_EQ(snapshot(appFolder), appBefore);
+    } else {
+        EXPECT_EQ(records().last(),
+                  (QStringList{appPath(newName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}));
+        EXPECT_EQ(readFile(appPath(newName)), newBytes);
+        QStringList expected{QStringLiteral("a 'first'.txt"), QStringLiteral("keep.txt"), QStringLiteral("lib dir"),
+                             QStringLiteral("lib dir/new.txt"), newName};
+        expected.sort();
+        EXPECT_EQ(names(snapshot(appFolder)), expected);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(script).absolutePath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Script, KillSweepTest,
+                         ::testing::Values(Sweep::SameName, Sweep::OtherName, Sweep::FailingMoveIn),
+                         [](const ::testing::TestParamInfo<Sweep>& info) {
+                             switch (info.param) {
+                             case Sweep::SameName: return std::string("SameName");
+                             case Sweep::OtherName: return std::string("OtherName");
+                             case Sweep::FailingMoveIn: return std::string("FailingMoveIn");
+                             }
+                             return std::string();
+                         });
+
+}  // namespace

@@ -1,0 +1,11 @@
+#pragma once
+// The replacement script for Linux, before its placeholders are filled (see
+// UpdateInitiater). Every value arrives as one quoted bash word.
+
+#include <QString>
+
+namespace Vezi {
+
+QString LinuxUpdateScriptTemplate();
+
+}  // namespace Vezi

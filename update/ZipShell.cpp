@@ -1,0 +1,112 @@
+#include "ZipShell.h"
+
+#include "UpdateInitiater.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Vezi {
+
+namespace {
+
+QString quoted(const FolderItem& item)
+{
+    return UpdateInitiater::ShellPathQuote(item);
+}
+
+// bsdtar reads and writes UTF-8 names only in a UTF-8 locale.
+const QString kLocale = QStringLiteral("export LC_ALL=C.UTF-8; ");
+
+// bsdtar itself refuses ".." and writes through symbolic links, but strips a
+// leading "/" and goes on, and it writes names with line breaks. So the
+// listing is checked first: it shows one entry per line, an absolute name with
+// its "/", and a line break inside a name as the two characters "\n" (a
+// backslash of the name itself as "\\").
+QString unpackCommand(const QString& archive, const QString& folder)
+{
+    return kLocale
+        + QStringLiteral(R"(listing=$(/usr/bin/bsdtar -t -f %1) || exit 1; )"
+                         R"(if printf '%s\n' "$listing" | grep -q -E -e '^/' -e '(^|[^\\])(\\\\)*\\n'; then )"
+                         R"(echo "Refused to unpack "%1": an entry has an absolute path or a line break in its name" >&2; )"
+                         R"(exit 1; fi; )"
+                         R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)")
+              .arg(archive, folder);
+}
+
+}  // namespace
+
+ZipShell::ZipShell(QObject* parent)
+    : Shell(parent)
+{
+}
+
+void ZipShell::Compress(const FolderItem& source, const FolderItemRef& destination)
+{
+    const QFileInfo sourceInfo(source.NativePath());
+    const QString archiveName = source.Name() + QStringLiteral(".zip");
+    FolderItem archive;
+    if (!destination)
+        archive = FolderItem(sourceInfo.absoluteDir().filePath(archiveName));
+    else if (QFileInfo(destination->NativePath()).isDir())
+        archive = FolderItem(QDir(destination->NativePath()).filePath(archiveName));
+    else
+        archive = *destination;
+    ResultFolderItem = archive;
+
+    const FolderItem parent(sourceInfo.absolutePath());
+    Execute(kLocale
+            + QStringLiteral("/usr/bin/bsdtar -c --format zip -f %1 -C %2 -- %3")
+                  .arg(quoted(archive), quoted(parent), UpdateInitiater::ShellQuote(source.Name())));
+    if (Mode != 0)
+        mCurrentOperation = Operation::Compressing;
+}
+
+void ZipShell::Decompress(const FolderItem& archive, const FolderItemRef& destination)
+{
+    const FolderItem folder = destination ? *destination : FolderItem(QFileInfo(archive.NativePath()).absolutePath());
+    ResultFolderItem = folder;
+    ZipFile = archive;
+    if (Mode != 0)
+        mCurrentOperation = Operation::Decompressing;
+    Execute(unpackCommand(quoted(archive), quoted(folder)));
+}
+
+QString ZipShell::ContentsOf(const FolderItem& archive)
+{
+    Shell lister;
+    lister.Mode = 0;
+    lister.Execute(kLocale + QStringLiteral("/usr/bin/bsdtar -t -f %1 2>/dev/null").arg(quoted(archive)));
+    QString text = lister.Result();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const qsizetype end = text.indexOf(QLatin1Char('\n'));
+    if (end >= 0)
+        text.truncate(end);
+    if (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    return text;
+}
+
+void ZipShell::CompletedEvent()
+{
+    DoCompleted();
+}
+
+void ZipShell::DoCompleted()
+{
+    if (ErrorCode() != 0) {
+        emit Error();
+    } else {
+        if (ResultFolderItem)
+            ResultFolderItem = FolderItem(ResultFolderItem->NativePath());
+        if (mCurrentOperation == Operation::Compressing && ResultFolderItem)
+            emit CompressCompleted(*ResultFolderItem);
+        else if (mCurrentOperation == Operation::Decompressing && ResultFolderItem && ZipFile)
+            emit DecompressCompleted(*ZipFile, *ResultFolderItem);
+    }
+    ResultFolderItem.reset();
+    ZipFile.reset();
+    mCurrentOperation = Operation::NoOperation;
+}
+
+}  // namespace Vezi
