@@ -216,18 +216,24 @@ void Main::btnSelectDB_Action(BlackButton*)
         return;
 
     Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
+    // Why it failed, where the user can do something about it: another
+    // program holding the file locked.
+    QString detail;
     try {
         Common::CurrentDB->Connect(f->NativePath(), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
-    } catch (const std::exception&) {
+    } catch (const SQLErrorExceptionMBS& e) {
         // A file that is no database, a corrupt one or one that cannot be
         // opened: not connected, which is reported below.
+        if (e.isLocked())
+            detail = e.Message();
+    } catch (const std::exception&) {
     }
 
     if (Common::CurrentDB->isConnected()) {
         lblDB()->setText(f->Name());
         ppMain()->setValue(1);
     } else {
-        platform::MsgBox(QStringLiteral("Unable to connect to the database."));
+        platform::dialogs().message(platform::MessageRequest{QStringLiteral("Unable to connect to the database."), detail});
         Common::CurrentDB.reset();
     }
 }

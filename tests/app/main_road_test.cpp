@@ -16,7 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <chrono>
 #include <functional>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -81,6 +84,38 @@ const Generator kGenerators[] = {
     {"Create Swift Code", 2, "swift", "Save New Table Handling Class", "Table Name", "Table_",
      &CodeCutting::CreateTableHandlingSwift},
     {"Create JSON File", 3, "json", "Save New JSON File", "JSON Name", "JSON_", &CodeCutting::CreateJSONFile},
+};
+
+// Another program writing to the database: it holds the file's exclusive lock
+// (rollback journal) until it commits, from a thread of its own, after the
+// given delay, or until the lock goes out of scope.
+class OtherWriter {
+public:
+    explicit OtherWriter(const QString& path)
+    {
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &mDb), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(mDb, "BEGIN EXCLUSIVE; INSERT INTO apple VALUES (7);", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ~OtherWriter()
+    {
+        if (mCommitter.joinable())
+            mCommitter.join();
+        else
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(mDb);
+    }
+    void commitAfter(std::chrono::milliseconds delay)
+    {
+        mCommitter = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+
+private:
+    sqlite3* mDb = nullptr;
+    std::thread mCommitter;
 };
 
 class MainRoad : public ::testing::Test {
@@ -479,6 +514,49 @@ TEST_F(MainRoad, FileQuitQuitsTheApplication)
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(App()->exec(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program writing: a short lock is waited for; one that stays is
+// reported with the file's name, and the program goes on.
+TEST_F(MainRoad, ABusyDatabaseIsWaitedForAndALockThatStaysIsNamed)
+{
+    openFixture();
+    road::selectTable(window, "beta");
+    BlackButton* json = road::generateButtons(window)[3];
+    {
+        OtherWriter writer(db.path());
+        writer.commitAfter(std::chrono::milliseconds(300));
+        dialogs->answerFile(out.filePath("waited.json"));
+        road::press(json);
+    }
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("waited.json")));
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    {
+        OtherWriter writer(db.path());
+        dialogs->answerFile(out.filePath("locked.json"));
+        road::press(json);
+    }
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].contains(QDir::toNativeSeparators(db.path()))) << dialogs->messages[0].toStdString();
+    EXPECT_TRUE(dialogs->messages[0].contains("locked")) << dialogs->messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("locked.json")));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+
+    // Selecting the database while it stays locked: the usual message, with the reason.
+    dialogs->messages.clear();
+    {
+        OtherWriter writer(db.path());
+        road::selectDatabase(window, *dialogs, db.path());
+    }
+    ASSERT_EQ(dialogs->messageRequests.size(), 2u);
+    EXPECT_EQ(dialogs->messageRequests[1].text, "Unable to connect to the database.");
+    EXPECT_TRUE(dialogs->messageRequests[1].detail.contains(QDir::toNativeSeparators(db.path())));
+    EXPECT_EQ(Common::CurrentDB, nullptr);
 }
 
 }  // namespace
