@@ -194,17 +194,27 @@ bool Main::lblDB_MouseDown(Label*, int, int)
 
 void Main::lblDB_MouseUp(Label*, int, int)
 {
-    dbExt = ::wndNewExt()->ShowMe(dbExt);
-    lblDB()->setText(selectLabelText());
+    platform::ReportFailures([&] {
+        dbExt = ::wndNewExt()->ShowMe(dbExt);
+        lblDB()->setText(selectLabelText());
+    });
 }
 
 void Main::ppMain_Change(PagePanel* sender)
 {
-    if (sender->Value() == 1)
-        DBHandling()->Setup();
+    // A table listing that fails is shown here, with the list as far as it got.
+    platform::ReportFailures([&] {
+        if (sender->Value() == 1)
+            DBHandling()->Setup();
+    });
 }
 
-void Main::btnSelectDB_Action(BlackButton*)
+void Main::btnSelectDB_Action(BlackButton* sender)
+{
+    platform::ReportFailures([&] { selectDatabase(sender); });
+}
+
+void Main::selectDatabase(BlackButton*)
 {
     lblDB()->setText(QStringLiteral("No Database Selected."));
     Common::CurrentDB.reset();

@@ -92,4 +92,22 @@ void MsgBox(const QString& text)
     dialogs().message(MessageRequest{text, QString()});
 }
 
+void ShowFailure(std::exception_ptr error) noexcept
+{
+    try {
+        QString text;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        if (text.isEmpty())
+            text = QStringLiteral("An unexpected error occurred.");
+        MsgBox(text);
+    } catch (...) {
+        // Nothing is left to report it with; the program goes on.
+    }
+}
+
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -52,5 +53,27 @@ QString nameFilter(const QString& filterName, const QStringList& extensions);
 
 // Shows a message box with text through the answerer in force.
 void MsgBox(const QString& text);
+
+// Shows the message of a failure: the exception's own text, or "An
+// unexpected error occurred." when it has none. Never throws.
+void ShowFailure(std::exception_ptr error) noexcept;
+
+// Runs a handler's work and shows a failure that leaves it, right there: an
+// exception must never unwind through the toolkit's event dispatch, which is
+// not made for it. Handlers of user actions wrap their bodies in this:
+//
+//     void ccDBHandling::btnCreateCode_Action(BlackButton*)
+//     {
+//         platform::ReportFailures([&] { CodeCutting::CreateTableHandling(selectedTable()); });
+//     }
+template <typename Work>
+void ReportFailures(Work&& work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        ShowFailure(std::current_exception());
+    }
+}
 
 }  // namespace platform

@@ -560,3 +560,71 @@ TEST_F(MainRoad, ABusyDatabaseIsWaitedForAndALockThatStaysIsNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// Answers no file dialog: it fails, as a dialog the toolkit cannot show would.
+class FailingDialogs : public platform::DialogAnswerer {
+public:
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&) override
+    {
+        throw std::runtime_error("the dialog could not be shown");
+    }
+    void message(const platform::MessageRequest& request) override { messages.push_back(request.text); }
+    std::vector<QString> messages;
+};
+
+// Each handler shows its own failure and returns normally: nothing it throws
+// may reach the toolkit's event dispatch.
+TEST_F(MainRoad, HandlersShowTheirOwnFailures)
+{
+    const QByteArray before = fileHash(db.path());
+    openFixture();
+    road::selectTable(window, "beta");
+    ccDBHandling* browser = window->DBHandling();
+    void (ccDBHandling::*const buttons[])(BlackButton*) = {
+        &ccDBHandling::btnCreateCode_Action, &ccDBHandling::btnCreateCodeMBS_Action,
+        &ccDBHandling::btnCreateCodeSwift_Action, &ccDBHandling::btnCreateJSONFile_Action};
+    for (auto handler : buttons) {
+        // A folder that does not exist, then the open database itself.
+        dialogs->messages.clear();
+        dialogs->answerFile(out.filePath("no such folder/out.txt"));
+        EXPECT_NO_THROW((browser->*handler)(nullptr));
+        dialogs->answerFile(db.path());
+        EXPECT_NO_THROW((browser->*handler)(nullptr));
+        ASSERT_EQ(dialogs->messages.size(), 2u);
+        EXPECT_TRUE(dialogs->messages[0].contains("no such folder")) << dialogs->messages[0].toStdString();
+        EXPECT_TRUE(dialogs->messages[1].contains("open database")) << dialogs->messages[1].toStdString();
+        EXPECT_EQ(fileHash(db.path()), before) << "the database was written";
+        EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    }
+
+    // The table change, for a table that went away after it was listed.
+    db.exec("DROP TABLE counters;");
+    dialogs->messages.clear();
+    BlackListbox* tables = browser->lbTables();
+    {
+        const QSignalBlocker quiet(tables);
+        tables->setListIndex(road::rows(tables).indexOf("counters"));
+    }
+    EXPECT_NO_THROW(browser->lbTables_Change(tables));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].contains("counters"));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    // The page change, listing the tables with no connection left.
+    Common::CurrentDB.reset();
+    dialogs->messages.clear();
+    EXPECT_NO_THROW(window->ppMain_Change(window->ppMain()));
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+
+    // Selecting a database when the open dialog fails.
+    auto failing = std::make_shared<FailingDialogs>();
+    auto previous = platform::setDialogAnswerer(failing);
+    EXPECT_NO_THROW(window->btnSelectDB_Action(window->btnSelectDB()));
+    platform::setDialogAnswerer(previous);
+    EXPECT_EQ(failing->messages, std::vector<QString>{"the dialog could not be shown"});
+    EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
+}
+
+}  // namespace
