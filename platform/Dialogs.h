@@ -22,7 +22,7 @@ struct FileDialogRequest {
     QString title;
     QString prompt;             // the dialog's prompt text (label of the name field)
     QString suggestedFileName;  // save dialogs only
-    QString initialDirectory;   // empty: the toolkit's default
+    QString initialDirectory;   // empty: the toolkit's default (showFileDialog fills it)
     QString filterName;         // e.g. "text/json"
     QStringList extensions;     // without dots, e.g. {"json"}
 };
@@ -46,6 +46,21 @@ public:
 DialogAnswerer& dialogs();
 // Installs an answerer (nullptr restores the Qt one). Returns the previous one.
 std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
+
+// Shows a file dialog through the answerer in force. A request without a
+// folder starts in fileDialogStartFolder(); the folder of the chosen file is
+// remembered for the next dialog.
+std::optional<QString> showFileDialog(FileDialogRequest request);
+
+// Where a file dialog without a folder of its own starts: the folder the user
+// was last in, in any file dialog of this run, else the home folder. Kept in
+// memory only, never between runs.
+QString fileDialogStartFolder();
+// Notes the folder the user was last in (answerers call it for a dialog the
+// user cancelled somewhere else).
+void rememberFileDialogFolder(const QString& folder);
+// Forgets it, as at the start of a run.
+void forgetFileDialogFolder();
 
 // The file dialog's name filter for the given extensions (without dots), e.g.
 // "text/json (*.json)". Empty when no extension is usable, meaning all files.

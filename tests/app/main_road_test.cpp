@@ -193,6 +193,8 @@ TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
     ASSERT_EQ(road::visibleGenerateButtons(window), 4);
 
     const std::vector<BlackButton*> buttons = road::generateButtons(window);
+    // Each dialog starts in the folder of the file chosen last.
+    QString lastFolder = db.folder();
     for (const Generator& g : kGenerators) {
         SCOPED_TRACE(g.caption);
         BlackButton* button = buttons[g.button];
@@ -210,6 +212,8 @@ TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
         EXPECT_EQ(save.prompt, g.prompt);
         EXPECT_EQ(save.suggestedFileName, QString::fromLatin1(g.prefix) + "beta");
         EXPECT_EQ(save.extensions, QStringList{g.ext});
+        EXPECT_EQ(save.initialDirectory, lastFolder);
+        lastFolder = out.path();
 
         // The file is what the generator itself writes for the table.
         const QString direct = out.filePath(QStringLiteral("direct.") + g.ext);

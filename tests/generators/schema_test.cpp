@@ -139,6 +139,7 @@ TEST(FileDialogs, RequestsCarryTheValues)
     ScopedDialogs dialogs;
     dialogs->answerFile("/tmp/x.db");
     dialogs->answerCancel();
+    const QString start = platform::fileDialogStartFolder();
     const FolderItemRef open = QMUtils::GetOpenTextDialog("db", "Select Database File", "Database File", std::nullopt);
     ASSERT_TRUE(open);
     EXPECT_EQ(open->NativePath(), "/tmp/x.db");
@@ -151,7 +152,7 @@ TEST(FileDialogs, RequestsCarryTheValues)
     EXPECT_EQ(o.prompt, "Database File");
     EXPECT_EQ(o.filterName, "text/db");
     EXPECT_EQ(o.extensions, QStringList{"db"});
-    EXPECT_EQ(o.initialDirectory, "");
+    EXPECT_EQ(o.initialDirectory, start);  // no folder given: where the user was last
     const auto& s = dialogs->fileRequests[1];
     EXPECT_EQ(s.kind, platform::FileDialogRequest::Kind::Save);
     EXPECT_EQ(s.suggestedFileName, "JSON_orders");
@@ -180,6 +181,7 @@ TEST(GeneratorRun, DialogValuesOfEachGenerator)
         SCOPED_TRACE(c.ext);
         ScopedDialogs dialogs;
         dialogs->answerCancel();
+        const QString start = platform::fileDialogStartFolder();
         EXPECT_FALSE(CodeCutting::RunTextGenerator("orders", *c.dialog, [] { return QString("x"); }));
         ASSERT_EQ(dialogs->fileRequests.size(), 1u);
         const auto& r = dialogs->fileRequests[0];
@@ -189,7 +191,7 @@ TEST(GeneratorRun, DialogValuesOfEachGenerator)
         EXPECT_EQ(r.suggestedFileName, c.suggested);
         EXPECT_EQ(r.filterName, QString("text/") + c.ext);
         EXPECT_EQ(r.extensions, QStringList{c.ext});
-        EXPECT_EQ(r.initialDirectory, "");
+        EXPECT_EQ(r.initialDirectory, start);
     }
 }
 
