@@ -60,21 +60,7 @@ bool App::notify(QObject* receiver, QEvent* event)
 
 void App::ReportUnhandledException(std::exception_ptr error)
 {
-    QString text;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-        text.clear();
-    }
-    if (text.isEmpty())
-        text = QStringLiteral("An unexpected error occurred.");
-    try {
-        platform::MsgBox(text);
-    } catch (...) {
-        // Nothing is left to report it with; the program goes on.
-    }
+    platform::ShowFailure(error);
 }
 
 class App* App()

@@ -2,8 +2,8 @@
 // The application object: the program's QApplication. It tells the SQL layer
 // to use its built-in SQLite engine when the application opens, carries the
 // program's version, holds a pending update until the end of the run, and
-// is where an exception that escapes an event handler ends up: it is shown
-// in a message box and the program goes on.
+// is the last resort for an exception that escapes an event handler: it is
+// shown in a message box and the program goes on.
 //
 // App() hands the one application object to the windows and to the update
 // engine.
@@ -52,8 +52,10 @@ public:
     // is nothing to run; loops over query results call it once per row.
     void YieldToNextThread() {}
 
-    // Delivers every event; an exception that escapes a handler is reported
-    // through ReportUnhandledException and the event counts as handled.
+    // Delivers every event. Handlers catch their own failures and show them
+    // (platform::ReportFailures); this is the last resort for one that got
+    // past them: it is reported through ReportUnhandledException and the
+    // event counts as handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Shows the message of an exception that no handler caught.

@@ -194,17 +194,27 @@ bool Main::lblDB_MouseDown(Label*, int, int)
 
 void Main::lblDB_MouseUp(Label*, int, int)
 {
-    dbExt = ::wndNewExt()->ShowMe(dbExt);
-    lblDB()->setText(selectLabelText());
+    platform::ReportFailures([&] {
+        dbExt = ::wndNewExt()->ShowMe(dbExt);
+        lblDB()->setText(selectLabelText());
+    });
 }
 
 void Main::ppMain_Change(PagePanel* sender)
 {
-    if (sender->Value() == 1)
-        DBHandling()->Setup();
+    // A table listing that fails is shown here, with the list as far as it got.
+    platform::ReportFailures([&] {
+        if (sender->Value() == 1)
+            DBHandling()->Setup();
+    });
 }
 
-void Main::btnSelectDB_Action(BlackButton*)
+void Main::btnSelectDB_Action(BlackButton* sender)
+{
+    platform::ReportFailures([&] { selectDatabase(sender); });
+}
+
+void Main::selectDatabase(BlackButton*)
 {
     lblDB()->setText(QStringLiteral("No Database Selected."));
     Common::CurrentDB.reset();
@@ -216,18 +226,24 @@ void Main::btnSelectDB_Action(BlackButton*)
         return;
 
     Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
+    // Why it failed, where the user can do something about it: another
+    // program holding the file locked.
+    QString detail;
     try {
         Common::CurrentDB->Connect(f->NativePath(), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
-    } catch (const std::exception&) {
+    } catch (const SQLErrorExceptionMBS& e) {
         // A file that is no database, a corrupt one or one that cannot be
         // opened: not connected, which is reported below.
+        if (e.isLocked())
+            detail = e.Message();
+    } catch (const std::exception&) {
     }
 
     if (Common::CurrentDB->isConnected()) {
         lblDB()->setText(f->Name());
         ppMain()->setValue(1);
     } else {
-        platform::MsgBox(QStringLiteral("Unable to connect to the database."));
+        platform::dialogs().message(platform::MessageRequest{QStringLiteral("Unable to connect to the database."), detail});
         Common::CurrentDB.reset();
     }
 }

@@ -82,6 +82,8 @@ private:
     void CreateControls();
     void _CreateControls0();
     QAction* menuItem(const char* name) const;
+    // The body of btnSelectDB_Action, which shows what fails in it.
+    void selectDatabase(BlackButton* sender);
     QString selectLabelText() const;
 
     QString dbExt = QStringLiteral("db");

@@ -14,7 +14,8 @@
 
 namespace {
 
-// One Edit item: its name, text and shortcut ("" none), or a separator.
+// One Edit item: its name, text and shortcut ("" none), or a separator (text
+// "-", no shortcut at all).
 struct EditItem {
     const char* name;
     const char* text;
@@ -175,7 +176,8 @@ void MainMenuBar::BuildEditMenu()
     connect(editMenu, &QMenu::aboutToShow, this, &MainMenuBar::UpdateEditItems);
 
     for (const EditItem& entry : kEditItems) {
-        auto* item = new QAction(QString::fromUtf8(entry.text), this);
+        // A separator carries no text: the toolkit would show it on the line.
+        auto* item = entry.shortcut == nullptr ? new QAction(this) : new QAction(QString::fromUtf8(entry.text), this);
         const QString name = QString::fromUtf8(entry.name);
         item->setObjectName(name);
         if (entry.shortcut == nullptr) {

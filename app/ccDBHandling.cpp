@@ -4,6 +4,7 @@
 #include "BlackButton.h"
 #include "BlackListbox.h"
 #include "CodeCutting.h"
+#include "Dialogs.h"
 #include "GeneratorRun.h"
 #include "SQLConnectionMBS.h"
 #include "Theme.h"
@@ -128,45 +129,51 @@ void ccDBHandling::Setup()
 
 void ccDBHandling::lbTables_Change(BlackListbox* sender)
 {
-    setGenerateButtonsVisible(false);
-    lbFields()->DeleteAllRows();
-    if (sender->ListIndex() == -1)
-        return;
+    // A failing query is shown here, with the field list as far as it was filled
+    // and the buttons hidden.
+    platform::ReportFailures([&] {
+        setGenerateButtonsVisible(false);
+        lbFields()->DeleteAllRows();
+        if (sender->ListIndex() == -1)
+            return;
 
-    const QString table = sender->Cell(sender->ListIndex(), 0);
-    SQLCommandMBS command(Common::CurrentDB.get(),
-                          QStringLiteral("Select * From %1 Limit 1").arg(CodeCutting::QuoteIdentifier(table)), 0);
-    command.Execute();
-    if (command.isResultSet()) {
-        BlackListbox* fields = lbFields();
-        const QStringList names = command.FieldNames();
-        for (const QString& name : names) {
-            fields->AddRow(name);
-            yieldOnce();
+        const QString table = sender->Cell(sender->ListIndex(), 0);
+        SQLCommandMBS command(Common::CurrentDB.get(),
+                              QStringLiteral("Select * From %1 Limit 1").arg(CodeCutting::QuoteIdentifier(table)), 0);
+        command.Execute();
+        if (command.isResultSet()) {
+            BlackListbox* fields = lbFields();
+            const QStringList names = command.FieldNames();
+            for (const QString& name : names) {
+                fields->AddRow(name);
+                yieldOnce();
+            }
         }
-    }
-    if (lbFields()->ListCount() > 0)
-        setGenerateButtonsVisible(true);
+        if (lbFields()->ListCount() > 0)
+            setGenerateButtonsVisible(true);
+    });
 }
 
+// A generator that fails (a query, the file, a refused target) is shown here;
+// the browser stays as it is.
 void ccDBHandling::btnCreateCode_Action(BlackButton*)
 {
-    CodeCutting::CreateTableHandling(selectedTable());
+    platform::ReportFailures([&] { CodeCutting::CreateTableHandling(selectedTable()); });
 }
 
 void ccDBHandling::btnCreateCodeMBS_Action(BlackButton*)
 {
-    CodeCutting::CreateTableHandlingMBS(selectedTable());
+    platform::ReportFailures([&] { CodeCutting::CreateTableHandlingMBS(selectedTable()); });
 }
 
 void ccDBHandling::btnCreateCodeSwift_Action(BlackButton*)
 {
-    CodeCutting::CreateTableHandlingSwift(selectedTable());
+    platform::ReportFailures([&] { CodeCutting::CreateTableHandlingSwift(selectedTable()); });
 }
 
 void ccDBHandling::btnCreateJSONFile_Action(BlackButton*)
 {
-    CodeCutting::CreateJSONFile(selectedTable());
+    platform::ReportFailures([&] { CodeCutting::CreateJSONFile(selectedTable()); });
 }
 
 QString ccDBHandling::selectedTable() const

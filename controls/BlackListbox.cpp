@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "NSScrollerCanvas.h"
@@ -34,6 +35,13 @@ public:
     {
         executeDelayedItemsLayout();
         verticalScrollBar()->setValue(row);
+    }
+
+    // The first visible row when the list is scrolled to its end.
+    int lastFirstRow()
+    {
+        executeDelayedItemsLayout();
+        return verticalScrollBar()->maximum();
     }
 
 protected:
@@ -133,6 +141,9 @@ void BlackListbox::_CreateControls0()
     list->setPalette(palette);
     list->viewport()->setAutoFillBackground(true);
     connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { iLB_Change(list); });
+    // Keys, a row scrolled into view, a new height: the knob follows the list
+    // whatever moved it.
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showListPosition(); });
 }
 
 NSScrollerCanvas* BlackListbox::iScroll() const
@@ -307,6 +318,30 @@ void BlackListbox::setScrollRange()
     NSScrollerCanvas* scroll = iScroll();
     scroll->setMaxValue((n + 1) * h - listHeight);
     scroll->setVisible(true);
+    // A new range moves the knob (it keeps its share of the slot), and one that
+    // emptied and came back finds the list at its first row: the knob goes to
+    // where the list is.
+    showListPosition();
+}
+
+void BlackListbox::showListPosition()
+{
+    NSScrollerCanvas* scroll = iScroll();
+    const int h = RowHeight();
+    // Before the scroller has opened it has no position to show.
+    if (mShowingListPosition || h <= 0 || !scroll->isOpened()) return;
+    mShowingListPosition = true;
+    const int row = ScrollPosition();
+    const int lastRow = static_cast<InnerListBox*>(iLB())->lastFirstRow();
+    // The row the knob stands for, as iScroll_ValueChanged scrolls to it.
+    const int knobRow = std::min(theme::toPixel(scroll->Value() / h), std::max(0, lastRow));
+    if (knobRow != row) {
+        double value = double(row) * h;
+        if (row == 0) value = scroll->MinValue();
+        else if (row >= lastRow) value = scroll->MaxValue();
+        scroll->setValue(std::clamp(value, double(scroll->MinValue()), double(scroll->MaxValue())));
+    }
+    mShowingListPosition = false;
 }
 
 void BlackListbox::iScroll_ValueChanged(NSScrollerCanvas*, double)

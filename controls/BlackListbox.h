@@ -9,6 +9,9 @@
 // rows and picks the list's first visible row; the wheel over the list moves
 // the scroller; AddRow and RefreshScroll (which the owner calls after resizing
 // the list) set the scroller's range to (rows + 1) x row height - list height.
+// The knob always shows the list's position: when anything else moves the
+// list (keys, a row scrolled into view, a new height or range), the knob
+// follows it.
 //
 // Change is raised, with the list as sender, each time the inner list reports
 // a change of its selection.
@@ -95,6 +98,8 @@ private:
     void setScrollRange();
     void layoutInner();
     void checkCell(const char* operation, int row, int column) const;
+    // Puts the knob where the list is, when it stands for another row.
+    void showListPosition();
 
     QString mTextFont = QStringLiteral("System");
     int mTextSize = 0;
@@ -104,4 +109,5 @@ private:
     // What the inner list was given last; its design font until then.
     QString mListFontName = QStringLiteral("Gill Sans");
     double mListFontSize = 14.0;
+    bool mShowingListPosition = false;
 };

@@ -93,14 +93,14 @@ FolderItemRef GetSaveTextDialog(const QString& ext, const QString& title, const 
 {
     auto request = textRequest(platform::FileDialogRequest::Kind::Save, ext, title, prompt, initialFolder);
     request.suggestedFileName = suggestedName;
-    return toFolderItem(platform::dialogs().fileDialog(request));
+    return toFolderItem(platform::showFileDialog(request));
 }
 
 FolderItemRef GetOpenTextDialog(const QString& ext, const QString& title, const QString& prompt,
                                 const FolderItemRef& initialFolder)
 {
     auto request = textRequest(platform::FileDialogRequest::Kind::Open, ext, title, prompt, initialFolder);
-    return toFolderItem(platform::dialogs().fileDialog(request));
+    return toFolderItem(platform::showFileDialog(request));
 }
 
 }  // namespace QMUtils

@@ -53,7 +53,9 @@ void CreateJSONFile(const QString& table);            // JSON export of the rows
 }  // namespace CodeCutting
 
 namespace QMUtils {
-// Modal file dialogs through the dialog layer; nullopt when cancelled.
+// Modal file dialogs through the dialog layer; nullopt when cancelled. Without
+// an initial folder they start where the user last was in a file dialog of
+// this run, else in the home folder.
 FolderItemRef GetSaveTextDialog(const QString& ext, const QString& title, const QString& prompt,
                                 const QString& suggestedName, const FolderItemRef& initialFolder);
 FolderItemRef GetOpenTextDialog(const QString& ext, const QString& title, const QString& prompt,

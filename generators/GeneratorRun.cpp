@@ -1,13 +1,55 @@
 #include "GeneratorRun.h"
 
+#include "SQLConnectionMBS.h"
 #include "TextOutputStream.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
 
 namespace CodeCutting {
 
+namespace {
+
+// Where a file that may not exist yet would be: symbolic links resolved, those
+// of its folders as well as a link that is the file itself (also one whose
+// target does not exist yet).
+QString realPath(const QString& path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; info.isSymLink() && hops < 40; ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    if (info.exists())
+        return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+}
+
+}  // namespace
+
+bool IsOpenDatabaseFile(const QString& path)
+{
+    if (!Common::CurrentDB || Common::CurrentDB->DatabasePath().isEmpty())
+        return false;
+    // SQLite keeps its journals beside the database's real file.
+    const QString database = realPath(Common::CurrentDB->DatabasePath());
+    const QString target = realPath(path);
+    return target == database || target == database + QStringLiteral("-wal")
+           || target == database + QStringLiteral("-journal");
+}
+
 FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog)
 {
-    return QMUtils::GetSaveTextDialog(dialog.ext, dialog.title, dialog.prompt, dialog.suggestedName(table),
-                                      std::nullopt);
+    FolderItemRef target = QMUtils::GetSaveTextDialog(dialog.ext, dialog.title, dialog.prompt,
+                                                      dialog.suggestedName(table), std::nullopt);
+    if (target && IsOpenDatabaseFile(target->NativePath())) {
+        throw std::runtime_error(QStringLiteral("\"%1\" is the open database or one of its own files, so it cannot "
+                                                "take the generated text. Choose another file; the database was "
+                                                "left as it is.")
+                                     .arg(QDir::toNativeSeparators(target->NativePath()))
+                                     .toStdString());
+    }
+    return target;
 }
 
 GeneratorOutput::GeneratorOutput(FolderItem target) : mTarget(std::move(target)) {}

@@ -13,7 +13,8 @@
 //     }
 //
 // Nothing here catches: a failing query or a failing write throws out of the
-// run and the chosen file keeps its old content.
+// run and the chosen file keeps its old content. Choosing the
+// open database as the target throws as well, with the database untouched.
 
 #include "CodeCutting.h"
 #include "FolderItem.h"
@@ -43,6 +44,8 @@ inline const GeneratorDialog kTableHandlingSwiftDialog{"swift", "Save New Table 
 inline const GeneratorDialog kJSONFileDialog{"json", "Save New JSON File", "JSON Name", "JSON_"};
 
 // Shows the generator's save dialog (no initial folder). nullopt: cancelled.
+// The open database itself (or its -wal or -journal file) is refused with a
+// std::runtime_error before anything is read or written.
 FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog);
 
 // The chosen file while a run writes it: opened (as a temporary file beside
@@ -64,6 +67,10 @@ private:
     FolderItem mTarget;
     std::unique_ptr<TextOutputStream> mStream;
 };
+
+// True when path, once symbolic links are resolved, is the file of
+// Common::CurrentDB or its -wal or -journal file.
+bool IsOpenDatabaseFile(const QString& path);
 
 // The whole common sequence: dialog (cancel: returns false, nothing read or
 // written, the column list keeps the previous run's columns), SetupFields(table),

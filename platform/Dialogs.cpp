@@ -1,7 +1,9 @@
 #include "Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace platform {
@@ -46,7 +48,10 @@ public:
             dialog.setDefaultSuffix(request.extensions.first());
         if (save && !request.suggestedFileName.isEmpty())
             dialog.selectFile(request.suggestedFileName);
-        if (dialog.exec() != QDialog::Accepted)
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        // Also where a cancelled dialog was left: the user went there.
+        rememberFileDialogFolder(dialog.directory().absolutePath());
+        if (!accepted)
             return std::nullopt;
         const QStringList files = dialog.selectedFiles();
         if (files.isEmpty())
@@ -63,6 +68,12 @@ public:
         box.exec();
     }
 };
+
+QString& lastFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 std::shared_ptr<DialogAnswerer>& installed()
 {
@@ -87,9 +98,56 @@ std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer
     return previous;
 }
 
+QString fileDialogStartFolder()
+{
+    const QString& folder = lastFolder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    return QDir::homePath();
+}
+
+void rememberFileDialogFolder(const QString& folder)
+{
+    if (!folder.isEmpty())
+        lastFolder() = QDir::cleanPath(folder);
+}
+
+void forgetFileDialogFolder()
+{
+    lastFolder().clear();
+}
+
+std::optional<QString> showFileDialog(FileDialogRequest request)
+{
+    if (request.initialDirectory.isEmpty())
+        request.initialDirectory = fileDialogStartFolder();
+    std::optional<QString> chosen = dialogs().fileDialog(request);
+    if (chosen && !chosen->isEmpty())
+        rememberFileDialogFolder(QFileInfo(*chosen).absolutePath());
+    return chosen;
+}
+
 void MsgBox(const QString& text)
 {
     dialogs().message(MessageRequest{text, QString()});
+}
+
+void ShowFailure(std::exception_ptr error) noexcept
+{
+    try {
+        QString text;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        } catch (...) {
+        }
+        if (text.isEmpty())
+            text = QStringLiteral("An unexpected error occurred.");
+        MsgBox(text);
+    } catch (...) {
+        // Nothing is left to report it with; the program goes on.
+    }
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -21,7 +22,7 @@ struct FileDialogRequest {
     QString title;
     QString prompt;             // the dialog's prompt text (label of the name field)
     QString suggestedFileName;  // save dialogs only
-    QString initialDirectory;   // empty: the toolkit's default
+    QString initialDirectory;   // empty: the toolkit's default (showFileDialog fills it)
     QString filterName;         // e.g. "text/json"
     QStringList extensions;     // without dots, e.g. {"json"}
 };
@@ -46,11 +47,48 @@ DialogAnswerer& dialogs();
 // Installs an answerer (nullptr restores the Qt one). Returns the previous one.
 std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
 
+// Shows a file dialog through the answerer in force. A request without a
+// folder starts in fileDialogStartFolder(); the folder of the chosen file is
+// remembered for the next dialog.
+std::optional<QString> showFileDialog(FileDialogRequest request);
+
+// Where a file dialog without a folder of its own starts: the folder the user
+// was last in, in any file dialog of this run, else the home folder. Kept in
+// memory only, never between runs.
+QString fileDialogStartFolder();
+// Notes the folder the user was last in (answerers call it for a dialog the
+// user cancelled somewhere else).
+void rememberFileDialogFolder(const QString& folder);
+// Forgets it, as at the start of a run.
+void forgetFileDialogFolder();
+
 // The file dialog's name filter for the given extensions (without dots), e.g.
 // "text/json (*.json)". Empty when no extension is usable, meaning all files.
 QString nameFilter(const QString& filterName, const QStringList& extensions);
 
 // Shows a message box with text through the answerer in force.
 void MsgBox(const QString& text);
+
+// Shows the message of a failure: the exception's own text, or "An
+// unexpected error occurred." when it has none. Never throws.
+void ShowFailure(std::exception_ptr error) noexcept;
+
+// Runs a handler's work and shows a failure that leaves it, right there: an
+// exception must never unwind through the toolkit's event dispatch, which is
+// not made for it. Handlers of user actions wrap their bodies in this:
+//
+//     void ccDBHandling::btnCreateCode_Action(BlackButton*)
+//     {
+//         platform::ReportFailures([&] { CodeCutting::CreateTableHandling(selectedTable()); });
+//     }
+template <typename Work>
+void ReportFailures(Work&& work) noexcept
+{
+    try {
+        work();
+    } catch (...) {
+        ShowFailure(std::current_exception());
+    }
+}
 
 }  // namespace platform

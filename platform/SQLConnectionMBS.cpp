@@ -2,6 +2,7 @@
 
 #include "SQLDateTime.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,6 +16,20 @@ QString errorText(sqlite3* db, int rc)
     if (db)
         return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+bool isLocked(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// SQLite's "database is locked" does not say which file, nor that we waited.
+QString lockedText(const QString& path)
+{
+    return QStringLiteral("The database file \"%1\" is locked by another program and stayed locked for %2 seconds. "
+                          "Try again when that program has finished writing.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(SQLConnectionMBS::kBusyTimeoutMs / 1000);
 }
 
 // "file:" URI for a path, with the given query (SQLite's URI rules: '?' and '#' escaped).
@@ -36,6 +51,9 @@ int openReadOnly(const QByteArray& uri, sqlite3** out, QString* message)
     int rc = sqlite3_open_v2(uri.constData(), &db,
                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
+    // Before the first read: reading the schema already needs a shared lock.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(db, SQLConnectionMBS::kBusyTimeoutMs);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
@@ -51,7 +69,10 @@ int openReadOnly(const QByteArray& uri, sqlite3** out, QString* message)
 
 }  // namespace
 
-SQLErrorExceptionMBS::SQLErrorExceptionMBS(const QString& message) : std::runtime_error(message.toStdString()) {}
+SQLErrorExceptionMBS::SQLErrorExceptionMBS(const QString& message, bool locked)
+    : std::runtime_error(message.toStdString()), mLocked(locked)
+{
+}
 
 QString SQLErrorExceptionMBS::Message() const
 {
@@ -118,8 +139,16 @@ void SQLConnectionMBS::Connect(const QString& database, const QString& /*user*/,
         }
     }
     if (rc != SQLITE_OK)
-        throw SQLErrorExceptionMBS(message);
+        throw SQLErrorExceptionMBS(isLocked(rc) ? lockedText(info.absoluteFilePath()) : message, isLocked(rc));
     mDB = db;
+    mPath = info.absoluteFilePath();
+}
+
+QString SQLConnectionMBS::ErrorMessage(int rc) const
+{
+    if (isLocked(rc) && !mPath.isEmpty())
+        return lockedText(mPath);
+    return errorText(mDB, rc);
 }
 
 bool SQLConnectionMBS::isConnected() const
@@ -133,6 +162,7 @@ void SQLConnectionMBS::Disconnect()
         sqlite3_close_v2(mDB);
         mDB = nullptr;
     }
+    mPath.clear();
     mPrivateCopy.reset();
 }
 
@@ -242,8 +272,9 @@ SQLCommandMBS::~SQLCommandMBS()
 
 void SQLCommandMBS::fail(int rc) const
 {
-    sqlite3* db = mConnection ? mConnection->handle() : nullptr;
-    throw SQLErrorExceptionMBS(errorText(db, rc));
+    if (mConnection)
+        throw SQLErrorExceptionMBS(mConnection->ErrorMessage(rc), isLocked(rc));
+    throw SQLErrorExceptionMBS(errorText(nullptr, rc));
 }
 
 void SQLCommandMBS::Execute()
@@ -253,6 +284,8 @@ void SQLCommandMBS::Execute()
     sqlite3_finalize(mStmt);
     mStmt = nullptr;
     mHasRow = mFirstStepDone = mOnRow = false;
+    // Again for every statement: a command may have changed it (PRAGMA busy_timeout).
+    sqlite3_busy_timeout(mConnection->handle(), SQLConnectionMBS::kBusyTimeoutMs);
 
     const QByteArray sql = mText.toUtf8();
     const char* tail = nullptr;

@@ -5,6 +5,10 @@
 //
 // The program never changes the user's database: connections are opened
 // read-only (and with query_only on), also for databases in WAL mode.
+//
+// Another program may be writing to the database: every connection waits up
+// to kBusyTimeoutMs for a lock (at Connect and in every Execute) before it
+// gives up with a message that names the file.
 
 #include <QDateTime>
 #include <QString>
@@ -20,8 +24,13 @@ struct sqlite3_stmt;
 
 class SQLErrorExceptionMBS : public std::runtime_error {
 public:
-    explicit SQLErrorExceptionMBS(const QString& message);
+    explicit SQLErrorExceptionMBS(const QString& message, bool locked = false);
     QString Message() const;
+    // True when another program's lock outlasted the wait.
+    bool isLocked() const { return mLocked; }
+
+private:
+    bool mLocked = false;
 };
 
 // Selects the built-in SQLite engine. Returns false when it cannot be used.
@@ -32,6 +41,8 @@ bool Use();
 class SQLConnectionMBS {
 public:
     static constexpr int kSQLiteClient = 11;
+    // How long a statement waits for another program's lock on the file.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     SQLConnectionMBS();
     ~SQLConnectionMBS();
@@ -47,8 +58,17 @@ public:
 
     sqlite3* handle() const;  // for the commands; null when not connected
 
+    // The database file as given to Connect, made absolute (also when a
+    // private copy is read); empty when not connected.
+    QString DatabasePath() const { return mPath; }
+
+    // The message for an SQLite result code of this connection: SQLite's own,
+    // or for a lock that outlasted the wait, one that names the file.
+    QString ErrorMessage(int rc) const;
+
 private:
     sqlite3* mDB = nullptr;
+    QString mPath;
     std::unique_ptr<QTemporaryDir> mPrivateCopy;  // see Connect: a WAL file that cannot be read in place
 };
 

@@ -1,10 +1,24 @@
 #!/usr/bin/env bash
-# Configures and builds Varnolt in build/ (used by run.sh and test.sh).
+# Configures and builds Varnolt (used by run.sh and test.sh).
+#   ./scripts/build.sh [target...]     builds the given targets, or everything
+# In build/, or with SANITIZE=1 in build-asan/: the build with AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer (no benchmarks there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 jobs=$(nproc 2>/dev/null || echo 4)
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+if [ "${SANITIZE:-0}" = "1" ]; then
+  dir=build-asan
+  options=(-DVARNOLT_SANITIZE=ON -DVARNOLT_BENCHMARKS=OFF)
+  # Test discovery runs the test programs during the build.
+  source scripts/sanitizers.env
+else
+  dir=build
+  options=()
 fi
-cmake --build build -j"$jobs"
+if [ ! -f "$dir/CMakeCache.txt" ]; then
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}"
+fi
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$dir" -j"$jobs" "${targets[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Varnolt.
+# Installs what is missing, builds the program (only what it needs: no tests,
+# no benchmarks), and starts Varnolt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/build.sh
+SANITIZE=0 ./scripts/build.sh varnolt
 if [ -x build/app/varnolt ]; then
   exec build/app/varnolt "$@"
 fi

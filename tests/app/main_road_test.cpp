@@ -17,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
+#include <chrono>
 #include <functional>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -66,6 +69,38 @@ const Generator kGenerators[] = {
     {"Create Swift Code", 2, "swift", "Save New Table Handling Class", "Table Name", "Table_",
      &CodeCutting::CreateTableHandlingSwift},
     {"Create JSON File", 3, "json", "Save New JSON File", "JSON Name", "JSON_", &CodeCutting::CreateJSONFile},
+};
+
+// Another program writing to the database: it holds the file's exclusive lock
+// (rollback journal) until it commits, from a thread of its own, after the
+// given delay, or until the lock goes out of scope.
+class OtherWriter {
+public:
+    explicit OtherWriter(const QString& path)
+    {
+        EXPECT_EQ(sqlite3_open(path.toUtf8().constData(), &mDb), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(mDb, "BEGIN EXCLUSIVE; INSERT INTO apple VALUES (7);", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ~OtherWriter()
+    {
+        if (mCommitter.joinable())
+            mCommitter.join();
+        else
+            sqlite3_exec(mDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(mDb);
+    }
+    void commitAfter(std::chrono::milliseconds delay)
+    {
+        mCommitter = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            sqlite3_exec(mDb, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+
+private:
+    sqlite3* mDb = nullptr;
+    std::thread mCommitter;
 };
 
 class MainRoad : public ::testing::Test {
@@ -143,6 +178,8 @@ TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
     ASSERT_EQ(road::visibleGenerateButtons(window), 4);
 
     const std::vector<BlackButton*> buttons = road::generateButtons(window);
+    // Each dialog starts in the folder of the file chosen last.
+    QString lastFolder = db.folder();
     for (const Generator& g : kGenerators) {
         SCOPED_TRACE(g.caption);
         BlackButton* button = buttons[g.button];
@@ -160,6 +197,8 @@ TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
         EXPECT_EQ(save.prompt, g.prompt);
         EXPECT_EQ(save.suggestedFileName, QString::fromLatin1(g.prefix) + "beta");
         EXPECT_EQ(save.extensions, QStringList{g.ext});
+        EXPECT_EQ(save.initialDirectory, lastFolder);
+        lastFolder = out.path();
 
         // The file is what the generator itself writes for the table.
         const QString direct = out.filePath(QStringLiteral("direct.") + g.ext);
@@ -465,6 +504,117 @@ TEST_F(MainRoad, FileQuitQuitsTheApplication)
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(App()->exec(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Another program writing: a short lock is waited for; one that stays is
+// reported with the file's name, and the program goes on.
+TEST_F(MainRoad, ABusyDatabaseIsWaitedForAndALockThatStaysIsNamed)
+{
+    openFixture();
+    road::selectTable(window, "beta");
+    BlackButton* json = road::generateButtons(window)[3];
+    {
+        OtherWriter writer(db.path());
+        writer.commitAfter(std::chrono::milliseconds(300));
+        dialogs->answerFile(out.filePath("waited.json"));
+        road::press(json);
+    }
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("waited.json")));
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    {
+        OtherWriter writer(db.path());
+        dialogs->answerFile(out.filePath("locked.json"));
+        road::press(json);
+    }
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].contains(QDir::toNativeSeparators(db.path()))) << dialogs->messages[0].toStdString();
+    EXPECT_TRUE(dialogs->messages[0].contains("locked")) << dialogs->messages[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("locked.json")));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+
+    // Selecting the database while it stays locked: the usual message, with the reason.
+    dialogs->messages.clear();
+    {
+        OtherWriter writer(db.path());
+        road::selectDatabase(window, *dialogs, db.path());
+    }
+    ASSERT_EQ(dialogs->messageRequests.size(), 2u);
+    EXPECT_EQ(dialogs->messageRequests[1].text, "Unable to connect to the database.");
+    EXPECT_TRUE(dialogs->messageRequests[1].detail.contains(QDir::toNativeSeparators(db.path())));
+    EXPECT_EQ(Common::CurrentDB, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers no file dialog: it fails, as a dialog the toolkit cannot show would.
+class FailingDialogs : public platform::DialogAnswerer {
+public:
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&) override
+    {
+        throw std::runtime_error("the dialog could not be shown");
+    }
+    void message(const platform::MessageRequest& request) override { messages.push_back(request.text); }
+    std::vector<QString> messages;
+};
+
+// Each handler shows its own failure and returns normally: nothing it throws
+// may reach the toolkit's event dispatch.
+TEST_F(MainRoad, HandlersShowTheirOwnFailures)
+{
+    const QByteArray before = fileHash(db.path());
+    openFixture();
+    road::selectTable(window, "beta");
+    ccDBHandling* browser = window->DBHandling();
+    void (ccDBHandling::*const buttons[])(BlackButton*) = {
+        &ccDBHandling::btnCreateCode_Action, &ccDBHandling::btnCreateCodeMBS_Action,
+        &ccDBHandling::btnCreateCodeSwift_Action, &ccDBHandling::btnCreateJSONFile_Action};
+    for (auto handler : buttons) {
+        // A folder that does not exist, then the open database itself.
+        dialogs->messages.clear();
+        dialogs->answerFile(out.filePath("no such folder/out.txt"));
+        EXPECT_NO_THROW((browser->*handler)(nullptr));
+        dialogs->answerFile(db.path());
+        EXPECT_NO_THROW((browser->*handler)(nullptr));
+        ASSERT_EQ(dialogs->messages.size(), 2u);
+        EXPECT_TRUE(dialogs->messages[0].contains("no such folder")) << dialogs->messages[0].toStdString();
+        EXPECT_TRUE(dialogs->messages[1].contains("open database")) << dialogs->messages[1].toStdString();
+        EXPECT_EQ(fileHash(db.path()), before) << "the database was written";
+        EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    }
+
+    // The table change, for a table that went away after it was listed.
+    db.exec("DROP TABLE counters;");
+    dialogs->messages.clear();
+    BlackListbox* tables = browser->lbTables();
+    {
+        const QSignalBlocker quiet(tables);
+        tables->setListIndex(road::rows(tables).indexOf("counters"));
+    }
+    EXPECT_NO_THROW(browser->lbTables_Change(tables));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].contains("counters"));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 0);
+
+    // The page change, listing the tables with no connection left.
+    Common::CurrentDB.reset();
+    dialogs->messages.clear();
+    EXPECT_NO_THROW(window->ppMain_Change(window->ppMain()));
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+
+    // Selecting a database when the open dialog fails.
+    auto failing = std::make_shared<FailingDialogs>();
+    auto previous = platform::setDialogAnswerer(failing);
+    EXPECT_NO_THROW(window->btnSelectDB_Action(window->btnSelectDB()));
+    platform::setDialogAnswerer(previous);
+    EXPECT_EQ(failing->messages, std::vector<QString>{"the dialog could not be shown"});
+    EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
 }
 
 }  // namespace

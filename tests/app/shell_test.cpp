@@ -59,6 +59,12 @@ TEST(MenuBar, HasTheFileAndEditMenusInOrder)
         EXPECT_EQ(bar->Item(item.name), action);
         if (QByteArray(item.text) == "-") {
             EXPECT_TRUE(action->isSeparator());
+            // A separator with text is drawn as a titled line in the menu.
+            EXPECT_TRUE(action->text().isEmpty()) << action->text().toStdString();
+            EXPECT_TRUE(action->iconText().isEmpty()) << action->iconText().toStdString();
+            QMenu* menu = bar->Menu(item.menu);
+            EXPECT_LT(menu->actionGeometry(action).height(), menu->actionGeometry(list[0]).height() / 2)
+                << "the separator is drawn as a line with a title";
         } else {
             EXPECT_FALSE(action->isSeparator());
             EXPECT_EQ(action->text(), item.text);

@@ -207,29 +207,49 @@ TEST(ListScrolling, ScrollerValueIsAPixelOffset)
     }
 }
 
-TEST(ListScrolling, ListFollowsTheScrollerWhenTheRangeChanges)
+namespace {
+
+// The knob stands for the row the list shows: iScroll_ValueChanged scrolls
+// to Value / row height, as far as the list can go.
+void expectInStep(BlackListbox* list)
 {
-    // Scrolled to the end, then the range changes under the scroller: once the
-    // knob has been redrawn, the rows shown are those the knob stands for.
+    const int h = list->RowHeight();
+    const int lastTop = list->iLB()->verticalScrollBar()->maximum();
+    EXPECT_EQ(list->ScrollPosition(), std::min(theme::toPixel(list->iScroll()->Value() / h), lastTop))
+        << "knob at " << list->iScroll()->Value() << " of " << list->iScroll()->MaxValue();
+    EXPECT_EQ(firstVisibleRow(list), list->ScrollPosition());
+}
+
+}  // namespace
+
+TEST(ListScrolling, KnobShowsTheListWhenTheRangeChanges)
+{
+    // Scrolled to the end, then the range changes under the scroller: the list
+    // shows what the change leaves it showing, and the knob shows that.
     struct Case {
         const char* name;
         std::function<void(BlackListbox*)> change;
+        int row;            // the list's first visible row afterwards, -1: its last
+        bool knobAtTheEnd;  // the knob at MaxValue
     } const cases[] = {
         {"rows replaced",
          [](BlackListbox* list) {
              list->DeleteAllRows();
              addRows(list, 40);
-         }},
+         },
+         0, false},
         {"list made shorter",
          [](BlackListbox* list) {
              list->resize(150, 200);
              list->RefreshScroll();
-         }},
+         },
+         18, false},
         {"list made taller",
          [](BlackListbox* list) {
              list->resize(150, 400);
              list->RefreshScroll();
-         }},
+         },
+         -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,14 +258,121 @@ TEST(ListScrolling, ListFollowsTheScrollerWhenTheRangeChanges)
         NSScrollerCanvas* scroll = s.list->iScroll();
         scroll->setValue(scroll->MaxValue());
         QApplication::processEvents();
+        ASSERT_EQ(s.list->ScrollPosition(), 18) << "rows of 25 pixels expected";
         c.change(s.list);
         for (int i = 0; i < 10; ++i) QApplication::processEvents();
-        const int h = s.list->RowHeight();
         const int lastTop = s.list->iLB()->verticalScrollBar()->maximum();
-        EXPECT_EQ(scroll->Value(), scroll->MaxValue());
-        EXPECT_EQ(s.list->ScrollPosition(), std::min(theme::toPixel(scroll->Value() / h), lastTop));
-        EXPECT_GT(s.list->ScrollPosition(), 0);
+        EXPECT_EQ(s.list->ScrollPosition(), c.row < 0 ? lastTop : c.row);
+        if (c.knobAtTheEnd) {
+            EXPECT_EQ(scroll->Value(), scroll->MaxValue());
+        }
+        expectInStep(s.list);
     }
+}
+
+// The range empties (all rows fit) and comes back: the knob starts where the
+// list does, at the top, and the next wheel turn goes on from there.
+TEST(ListScrolling, RangeThatEmptiesAndComesBackStartsAtTheTop)
+{
+    struct Case {
+        const char* name;
+        std::function<void(BlackListbox*)> empty;
+        std::function<void(BlackListbox*)> back;
+    } const cases[] = {
+        {"list made taller than its rows, then smaller again",
+         [](BlackListbox* list) {
+             list->resize(150, 1000);
+             list->RefreshScroll();
+         },
+         [](BlackListbox* list) {
+             list->resize(150, 300);
+             list->RefreshScroll();
+         }},
+        {"few rows, then many",
+         [](BlackListbox* list) {
+             list->DeleteAllRows();
+             addRows(list, 3);
+         },
+         [](BlackListbox* list) {
+             list->DeleteAllRows();
+             addRows(list, 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s = shownList(150, 300, kTextSize);
+        addRows(s.list, 30);
+        const int h = s.list->RowHeight();
+        NSScrollerCanvas* scroll = s.list->iScroll();
+        scroll->setValue(scroll->MaxValue() * 0.7);
+        QApplication::processEvents();
+        ASSERT_GT(s.list->ScrollPosition(), 0);
+
+        c.empty(s.list);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        EXPECT_EQ(s.list->ScrollPosition(), 0);
+        c.back(s.list);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        EXPECT_EQ(s.list->ScrollPosition(), 0);
+        EXPECT_EQ(scroll->Value(), 0.0);
+        expectInStep(s.list);
+
+        wheel(s.list->iLB()->viewport(), QPoint(20, 20), 0, 2 * h);
+        EXPECT_EQ(s.list->ScrollPosition(), 2);
+        EXPECT_NEAR(scroll->Value(), 2 * h, 1e-3);
+    }
+}
+
+// Whatever moves the list (keys, a row scrolled into view), the knob follows.
+TEST(ListScrolling, KnobFollowsTheKeysAndRowsScrolledIntoView)
+{
+    Shown s = shownList(150, 300, kTextSize);
+    addRows(s.list, 30);
+    QListWidget* inner = s.list->iLB();
+    NSScrollerCanvas* scroll = s.list->iScroll();
+    inner->setFocus();
+    s.list->setListIndex(0);
+    const int h = s.list->RowHeight();
+    const int lastTop = inner->verticalScrollBar()->maximum();
+
+    struct Step {
+        const char* name;
+        std::function<void()> move;
+        int row;    // first visible row afterwards, -1: the last
+    } const steps[] = {
+        {"End", [&] { QTest::keyClick(inner, Qt::Key_End); }, -1},
+        {"Page Up", [&] { QTest::keyClick(inner, Qt::Key_PageUp); }, -2},
+        {"Home", [&] { QTest::keyClick(inner, Qt::Key_Home); }, 0},
+        {"Down past the last visible row",
+         [&] {
+             for (int i = 0; i < 14; ++i) QTest::keyClick(inner, Qt::Key_Down);
+         },
+         -2},
+        {"a row scrolled into view", [&] { inner->scrollToItem(inner->item(25), QAbstractItemView::PositionAtTop); },
+         -1},
+        {"a row scrolled into view again", [&] { inner->scrollToItem(inner->item(5), QAbstractItemView::PositionAtTop); },
+         5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.move();
+        QApplication::processEvents();
+        if (step.row >= 0) {
+            EXPECT_EQ(s.list->ScrollPosition(), step.row);
+        } else if (step.row == -1) {
+            EXPECT_EQ(s.list->ScrollPosition(), lastTop);
+        } else {
+            EXPECT_GT(s.list->ScrollPosition(), 0);
+        }
+        expectInStep(s.list);
+        // The knob's own place: at the start, at the end, or at the row's offset.
+        const int row = s.list->ScrollPosition();
+        const double knob = row == 0 ? 0.0 : row == lastTop ? double(scroll->MaxValue()) : double(row * h);
+        EXPECT_EQ(scroll->Value(), knob);
+    }
+    // The wheel goes on from where the keys left the list.
+    wheel(inner->viewport(), QPoint(20, 20), 0, h);
+    EXPECT_EQ(s.list->ScrollPosition(), 6);
 }
 
 TEST(ListScrolling, WheelMovesTheScrollerNotTheList)

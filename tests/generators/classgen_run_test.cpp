@@ -47,6 +47,7 @@ TEST_P(ClassGeneratorRun, AsksWithItsOwnSaveDialog)
 {
     ScopedDialogs dialogs;
     dialogs->answerCancel();
+    const QString start = platform::fileDialogStartFolder();
     GetParam().generator(QStringLiteral("order lines"));
     ASSERT_EQ(dialogs->fileRequests.size(), 1u);
     const platform::FileDialogRequest& r = dialogs->fileRequests[0];
@@ -56,7 +57,7 @@ TEST_P(ClassGeneratorRun, AsksWithItsOwnSaveDialog)
     EXPECT_EQ(r.suggestedFileName, QStringLiteral("Table_order lines"));
     EXPECT_EQ(r.filterName, QStringLiteral("text/") + GetParam().ext);
     EXPECT_EQ(r.extensions, QStringList{QString::fromLatin1(GetParam().ext)});
-    EXPECT_TRUE(r.initialDirectory.isEmpty());
+    EXPECT_EQ(r.initialDirectory, start);
 }
 
 // Cancelling reads no schema (there is no connection to read it from) and

@@ -7,6 +7,7 @@
 #include "support/FixtureDb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using fixture::connectAsCurrent;
@@ -138,6 +139,7 @@ TEST(FileDialogs, RequestsCarryTheValues)
     ScopedDialogs dialogs;
     dialogs->answerFile("/tmp/x.db");
     dialogs->answerCancel();
+    const QString start = platform::fileDialogStartFolder();
     const FolderItemRef open = QMUtils::GetOpenTextDialog("db", "Select Database File", "Database File", std::nullopt);
     ASSERT_TRUE(open);
     EXPECT_EQ(open->NativePath(), "/tmp/x.db");
@@ -150,7 +152,7 @@ TEST(FileDialogs, RequestsCarryTheValues)
     EXPECT_EQ(o.prompt, "Database File");
     EXPECT_EQ(o.filterName, "text/db");
     EXPECT_EQ(o.extensions, QStringList{"db"});
-    EXPECT_EQ(o.initialDirectory, "");
+    EXPECT_EQ(o.initialDirectory, start);  // no folder given: where the user was last
     const auto& s = dialogs->fileRequests[1];
     EXPECT_EQ(s.kind, platform::FileDialogRequest::Kind::Save);
     EXPECT_EQ(s.suggestedFileName, "JSON_orders");
@@ -179,6 +181,7 @@ TEST(GeneratorRun, DialogValuesOfEachGenerator)
         SCOPED_TRACE(c.ext);
         ScopedDialogs dialogs;
         dialogs->answerCancel();
+        const QString start = platform::fileDialogStartFolder();
         EXPECT_FALSE(CodeCutting::RunTextGenerator("orders", *c.dialog, [] { return QString("x"); }));
         ASSERT_EQ(dialogs->fileRequests.size(), 1u);
         const auto& r = dialogs->fileRequests[0];
@@ -188,7 +191,7 @@ TEST(GeneratorRun, DialogValuesOfEachGenerator)
         EXPECT_EQ(r.suggestedFileName, c.suggested);
         EXPECT_EQ(r.filterName, QString("text/") + c.ext);
         EXPECT_EQ(r.extensions, QStringList{c.ext});
-        EXPECT_EQ(r.initialDirectory, "");
+        EXPECT_EQ(r.initialDirectory, start);
     }
 }
 
@@ -242,4 +245,75 @@ TEST(GeneratorRun, FailingBuildLeavesOldFile)
                                                []() -> QString { throw std::runtime_error("boom"); }),
                  std::runtime_error);
     EXPECT_EQ(readFile(out), "old");
+}
+
+// The save dialog answered with the open database, or its -wal or -journal
+// file, by any name that leads there: every generator refuses it with a
+// message, before it reads or writes anything. Other files next to it are
+// written as usual.
+TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
+{
+    TestDatabase db(fixture::standardSql());
+    const QString dir = db.folder();
+    ASSERT_TRUE(QFile::link(db.path(), dir + "/link.db"));
+    ASSERT_TRUE(QFile::link(dir, dir + "/../" + QFileInfo(dir).fileName() + "-alias"));
+    const QString alias = dir + "-alias";
+    ASSERT_TRUE(QFile::link(db.path() + "-wal", dir + "/to-wal"));  // dangling: no -wal exists
+    // The database opened through a link: its real file is what counts.
+    ASSERT_TRUE(QFile::link(db.path(), dir + "/opened-as.db"));
+
+    const struct {
+        QString opened;
+        QString target;
+        bool refused;
+    } cases[] = {
+        {db.path(), db.path(), true},
+        {db.path(), db.path() + "-journal", true},
+        {db.path(), db.path() + "-wal", true},
+        {db.path(), dir + "/link.db", true},
+        {db.path(), alias + "/fixture.db", true},
+        {db.path(), alias + "/fixture.db-journal", true},
+        {db.path(), dir + "/to-wal", true},
+        {dir + "/opened-as.db", db.path(), true},
+        {dir + "/opened-as.db", db.path() + "-wal", true},
+        {db.path(), dir + "/fixture.db.xml", false},
+        {db.path(), dir + "/fixture.db-walx", false},
+        {db.path(), dir + "/opened-as.db-wal", false},  // SQLite keeps no journal by a link's name
+    };
+    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
+                                                  CodeCutting::CreateTableHandlingMBS,
+                                                  CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile};
+    const QByteArray before = readFile(db.path());
+    for (const auto& c : cases) {
+        for (auto* generate : generators) {
+            SCOPED_TRACE((c.opened + " -> " + c.target).toStdString());
+            Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
+            Common::CurrentDB->Connect(c.opened, "", "", SQLConnectionMBS::kSQLiteClient);
+            CodeCutting::Flds.clear();
+            ScopedDialogs dialogs;
+            dialogs->answerFile(c.target);
+            if (c.refused) {
+                try {
+                    generate(fixture::kNoKey);
+                    ADD_FAILURE() << "not refused";
+                } catch (const std::runtime_error& e) {
+                    const QString message = QString::fromUtf8(e.what());
+                    EXPECT_TRUE(message.contains(c.target)) << e.what();
+                    EXPECT_TRUE(message.contains("open database")) << e.what();
+                }
+                EXPECT_TRUE(CodeCutting::Flds.empty()) << "the table was read";
+            } else {
+                EXPECT_NO_THROW(generate(fixture::kNoKey));
+                EXPECT_TRUE(QFileInfo::exists(c.target));
+                QFile::remove(c.target);
+            }
+            Common::CurrentDB.reset();
+            EXPECT_EQ(readFile(db.path()), before);
+            EXPECT_FALSE(QFileInfo::exists(db.path() + "-journal"));
+            EXPECT_FALSE(QFileInfo::exists(db.path() + "-wal"));
+            EXPECT_TRUE(QFileInfo(dir + "/link.db").isSymLink());
+            EXPECT_TRUE(QFileInfo(dir + "/to-wal").isSymLink());
+        }
+    }
+    QFile::remove(alias);
 }

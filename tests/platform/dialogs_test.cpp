@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "ScriptedDialogs.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(Dialogs, ScriptedAnswersAndRestores)
@@ -42,8 +44,52 @@ TEST(Dialogs, NameFilterForTypedExtensions)
         {{""}, ""},
         {{}, ""},
         {{"my db"}, "text/x (*.my?db)"},
-        {{"a[1]*"}, "text/x (*.a?1??)"},
+        {{"a[1]*"}, "text/x (*.a?1?" "?)"},  // split: "??)" would read as a trigraph
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::nameFilter("text/x", c.extensions), c.filter) << c.extensions.join(",").toStdString();
+}
+
+// File dialogs start where the user last was in any file dialog of the run
+// (open or save, a file chosen or a dialog left elsewhere), else at home; a
+// folder given with the request wins.
+TEST(Dialogs, FileDialogsStartWhereTheUserLastWas)
+{
+    platform::forgetFileDialogFolder();
+    QTemporaryDir first, second;
+    ScopedDialogs dialogs;
+    platform::FileDialogRequest open;
+    open.kind = platform::FileDialogRequest::Kind::Open;
+    platform::FileDialogRequest save;
+    save.kind = platform::FileDialogRequest::Kind::Save;
+    platform::FileDialogRequest given = save;
+    given.initialDirectory = second.path();
+
+    dialogs->answerCancel();
+    dialogs->answerFile(first.filePath("a.db"));
+    dialogs->answerCancel();
+    dialogs->answerFile(second.filePath("out.json"));
+    dialogs->answerFile(first.filePath("b.xml"));
+    dialogs->answerFile(second.filePath("c.db"));
+    platform::showFileDialog(open);
+    platform::showFileDialog(open);
+    platform::showFileDialog(save);
+    platform::showFileDialog(save);
+    platform::showFileDialog(given);
+    platform::rememberFileDialogFolder(first.path());  // a dialog cancelled in another folder
+    platform::showFileDialog(open);
+
+    const QStringList expected = {QDir::homePath(), QDir::homePath(), first.path(),
+                                  first.path(),     second.path(),   first.path()};
+    ASSERT_EQ(dialogs->fileRequests.size(), size_t(expected.size()));
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(dialogs->fileRequests[i].initialDirectory, expected[i]) << i;
+    EXPECT_EQ(platform::fileDialogStartFolder(), second.path());
+
+    // A folder that has gone since: home again.
+    const QString gone = first.path();
+    first.remove();
+    platform::rememberFileDialogFolder(gone);
+    EXPECT_EQ(platform::fileDialogStartFolder(), QDir::homePath());
+    platform::forgetFileDialogFolder();
 }

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -32,6 +34,52 @@ qint64 countRows(SQLConnectionMBS& conn, const QString& table)
     EXPECT_TRUE(cmd.isResultSet());
     EXPECT_TRUE(cmd.FetchNext());
     return cmd.Field("n").asInt64();
+}
+
+// Another program writing: an exclusive lock on the file (rollback journal),
+// as a writer holds it while it commits.
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const QString& path) : mWriter(path)
+    {
+        mWriter.exec("BEGIN EXCLUSIVE; INSERT INTO t VALUES (100);");
+    }
+    ~ExclusiveLock()
+    {
+        if (mReleaser.joinable())
+            mReleaser.join();
+        else
+            release("ROLLBACK");
+    }
+    // Commits from another thread after the delay, while this one waits for the lock.
+    void commitAfter(std::chrono::milliseconds delay)
+    {
+        mReleaser = std::thread([this, delay] {
+            std::this_thread::sleep_for(delay);
+            release("COMMIT");
+        });
+    }
+
+private:
+    // Ends the transaction; a failure here shows as the lock not going away.
+    void release(const char* sql) noexcept
+    {
+        try {
+            mWriter.exec(sql);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << sql << ": " << e.what();
+        }
+    }
+
+    SqlWriter mWriter;
+    std::thread mReleaser;
+};
+
+QString lockedDatabase(const QTemporaryDir& dir)
+{
+    const QString db = dir.filePath("busy.db");
+    SqlWriter(db).exec("PRAGMA journal_mode=DELETE; CREATE TABLE t(x); INSERT INTO t VALUES (1);");
+    return db;
 }
 
 }  // namespace
@@ -278,4 +326,67 @@ TEST(SQLCommand, TrailingSemicolonAndCommentAreFine)
     ASSERT_NO_THROW(cmd.Execute());
     ASSERT_TRUE(cmd.FetchNext());
     EXPECT_EQ(cmd.Field(0).asInt64(), 1);
+}
+
+// Another program's lock is waited for, at Connect and in every command, also
+// after a command has switched the wait off.
+TEST(SQLConnection, WaitsForALockThatIsReleased)
+{
+    QTemporaryDir dir;
+    const QString db = lockedDatabase(dir);
+    {
+        ExclusiveLock lock(db);
+        lock.commitAfter(std::chrono::milliseconds(300));
+        SQLConnectionMBS conn;
+        ASSERT_NO_THROW(conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient));
+        EXPECT_EQ(countRows(conn, "t"), 2);
+    }
+
+    SQLConnectionMBS conn;
+    conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+    SQLCommandMBS timeout(&conn, "PRAGMA busy_timeout", 0);
+    timeout.Execute();
+    ASSERT_TRUE(timeout.FetchNext());
+    EXPECT_EQ(timeout.Field(0).asLong(), SQLConnectionMBS::kBusyTimeoutMs);
+    SQLCommandMBS off(&conn, "PRAGMA busy_timeout=0", 0);
+    off.Execute();
+
+    ExclusiveLock lock(db);
+    lock.commitAfter(std::chrono::milliseconds(300));
+    EXPECT_EQ(countRows(conn, "t"), 3);
+}
+
+// A lock that outlasts the wait: a message that names the file, not SQLite's
+// bare "database is locked".
+TEST(SQLConnection, ALockHeldTooLongNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString db = lockedDatabase(dir);
+    SQLConnectionMBS conn;
+    conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+    ExclusiveLock lock(db);
+    SQLCommandMBS cmd(&conn, "SELECT * FROM t", 0);
+    try {
+        cmd.Execute();
+        ADD_FAILURE() << "no exception";
+    } catch (const SQLErrorExceptionMBS& e) {
+        EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(db))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("locked by another program")) << e.Message().toStdString();
+    }
+}
+
+TEST(SQLConnection, ConnectingToALockedFileNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString db = lockedDatabase(dir);
+    ExclusiveLock lock(db);
+    SQLConnectionMBS conn;
+    try {
+        conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+        ADD_FAILURE() << "no exception";
+    } catch (const SQLErrorExceptionMBS& e) {
+        EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(db))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("locked by another program")) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(conn.isConnected());
 }
