@@ -1,6 +1,7 @@
 #include "App.h"
 
 #include "Dialogs.h"
+#include "QtDialogs.h"
 #include "SQLConnectionMBS.h"
 #include "UpdateInitiater.h"
 #include "Version.h"
@@ -22,6 +23,8 @@ App::App(int& argc, char** argv)
 {
     // StartUpdate and CancelUpdate of the update engine work on this member.
     Vezi::SetPendingUpdateHolder(&UpdateInitiater);
+    // Dialogs are Qt's for the whole run (tests install their own over it).
+    mPreviousDialogs = platform::setDefaultDialogAnswerer(platform::MakeQtDialogAnswerer());
 }
 
 App::~App()
@@ -29,6 +32,7 @@ App::~App()
     // Releasing the pending update is what starts its installation.
     UpdateInitiater.reset();
     Vezi::SetPendingUpdateHolder(nullptr);
+    platform::setDefaultDialogAnswerer(std::move(mPreviousDialogs));
 }
 
 void App::Event_Open()

@@ -21,6 +21,10 @@ class UpdateInitiater;  // the pending replacement of the application; comes wit
 
 class MainMenuBar;
 
+namespace platform {
+class DialogAnswerer;
+}
+
 class App : public QApplication {
     Q_OBJECT
 public:
@@ -60,6 +64,9 @@ public:
 
     // Shows the message of an exception that no handler caught.
     static void ReportUnhandledException(std::exception_ptr error);
+
+private:
+    std::shared_ptr<platform::DialogAnswerer> mPreviousDialogs;  // put back when the application goes
 };
 
 // The application object. Valid while it exists; every call returns the same one.

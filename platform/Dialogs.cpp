@@ -1,10 +1,9 @@
 #include "Dialogs.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+
+#include <cstdio>
 
 namespace platform {
 
@@ -28,44 +27,15 @@ QString nameFilter(const QString& filterName, const QStringList& extensions)
 
 namespace {
 
-// Puts up the toolkit's own modal dialogs.
-class QtDialogAnswerer final : public DialogAnswerer {
+// No one to ask: what a run without a user gets.
+class UnattendedAnswerer final : public DialogAnswerer {
 public:
-    std::optional<QString> fileDialog(const FileDialogRequest& request) override
-    {
-        QFileDialog dialog(QApplication::activeWindow(), request.title);
-        const bool save = request.kind == FileDialogRequest::Kind::Save;
-        dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        if (!request.prompt.isEmpty())
-            dialog.setLabelText(QFileDialog::FileName, request.prompt);
-        if (!request.initialDirectory.isEmpty())
-            dialog.setDirectory(request.initialDirectory);
-        const QString filter = nameFilter(request.filterName, request.extensions);
-        if (!filter.isEmpty())
-            dialog.setNameFilter(filter);
-        if (save && !request.extensions.isEmpty() && !request.extensions.first().isEmpty())
-            dialog.setDefaultSuffix(request.extensions.first());
-        if (save && !request.suggestedFileName.isEmpty())
-            dialog.selectFile(request.suggestedFileName);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        // Also where a cancelled dialog was left: the user went there.
-        rememberFileDialogFolder(dialog.directory().absolutePath());
-        if (!accepted)
-            return std::nullopt;
-        const QStringList files = dialog.selectedFiles();
-        if (files.isEmpty())
-            return std::nullopt;
-        return files.first();
-    }
-
+    std::optional<QString> fileDialog(const FileDialogRequest&) override { return std::nullopt; }
     void message(const MessageRequest& request) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setText(request.text);
+        std::fprintf(stderr, "%s\n", qPrintable(request.text));
         if (!request.detail.isEmpty())
-            box.setInformativeText(request.detail);
-        box.exec();
+            std::fprintf(stderr, "%s\n", qPrintable(request.detail));
     }
 };
 
@@ -81,14 +51,34 @@ std::shared_ptr<DialogAnswerer>& installed()
     return answerer;
 }
 
+std::shared_ptr<DialogAnswerer>& defaultAnswerer()
+{
+    static std::shared_ptr<DialogAnswerer> answerer;
+    return answerer;
+}
+
 }  // namespace
+
+DialogButton DialogAnswerer::messageDialog(const MessageDialogRequest& request)
+{
+    return request.cancelVisible ? DialogButton::Cancel : DialogButton::Action;
+}
 
 DialogAnswerer& dialogs()
 {
     if (auto& answerer = installed())
         return *answerer;
-    static QtDialogAnswerer qtAnswerer;
-    return qtAnswerer;
+    if (auto& answerer = defaultAnswerer())
+        return *answerer;
+    static UnattendedAnswerer unattended;
+    return unattended;
+}
+
+std::shared_ptr<DialogAnswerer> setDefaultDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
+{
+    std::shared_ptr<DialogAnswerer> previous = std::move(defaultAnswerer());
+    defaultAnswerer() = std::move(answerer);
+    return previous;
 }
 
 std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
@@ -130,6 +120,11 @@ std::optional<QString> showFileDialog(FileDialogRequest request)
 void MsgBox(const QString& text)
 {
     dialogs().message(MessageRequest{text, QString()});
+}
+
+DialogButton ShowMessageDialog(const MessageDialogRequest& request)
+{
+    return dialogs().messageDialog(request);
 }
 
 void ShowFailure(std::exception_ptr error) noexcept

@@ -1,7 +1,11 @@
 #pragma once
-// The one layer through which the program shows modal dialogs: file dialogs and
-// message boxes. The real answerer puts up Qt dialogs; tests install their own
-// answerer (see ScriptedDialogs in tests/support) so no window ever appears.
+// The one layer through which the program shows modal dialogs: file dialogs,
+// message boxes and message dialogs with buttons. It needs no widgets: the
+// application installs the answerer that puts up Qt dialogs (QtDialogs.h) as
+// the default; tests install their own answerer (see ScriptedDialogs in
+// tests/support) so no window ever appears. With neither, file dialogs are
+// cancelled, messages go to standard error and message dialogs are answered
+// with their cancel button.
 //
 // The generators and the main window reach the file dialogs through QMUtils;
 // message boxes go through MsgBox.
@@ -11,8 +15,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-
-class QWidget;
 
 namespace platform {
 
@@ -32,6 +34,22 @@ struct MessageRequest {
     QString detail;
 };
 
+// A modal message dialog with up to three buttons. An empty caption on the
+// cancel button means the toolkit's own "Cancel".
+struct MessageDialogRequest {
+    QString message;
+    QString explanation;
+    QString actionCaption = QStringLiteral("OK");
+    bool actionVisible = true;
+    QString cancelCaption;
+    bool cancelVisible = false;
+    QString alternateCaption;
+    bool alternateVisible = false;
+};
+
+// The button that closed a message dialog.
+enum class DialogButton { Action, Cancel, Alternate };
+
 // Answers every modal dialog of the program.
 class DialogAnswerer {
 public:
@@ -40,12 +58,18 @@ public:
     virtual std::optional<QString> fileDialog(const FileDialogRequest& request) = 0;
     // Shows a message and returns when the user has dismissed it.
     virtual void message(const MessageRequest& request) = 0;
+    // Shows a message dialog and answers the button the user pressed. By
+    // default the cancel button (the action button when no cancel is shown).
+    virtual DialogButton messageDialog(const MessageDialogRequest& request);
 };
 
-// The answerer in force. By default the Qt one; tests replace it.
+// The answerer in force: the one installed, else the default.
 DialogAnswerer& dialogs();
-// Installs an answerer (nullptr restores the Qt one). Returns the previous one.
+// Installs an answerer (nullptr goes back to the default). Returns the previous one.
 std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
+// Sets the answerer used while none is installed (the application sets the
+// Qt one); nullptr: the unattended one. Returns the previous default.
+std::shared_ptr<DialogAnswerer> setDefaultDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
 
 // Shows a file dialog through the answerer in force. A request without a
 // folder starts in fileDialogStartFolder(); the folder of the chosen file is
@@ -68,6 +92,9 @@ QString nameFilter(const QString& filterName, const QStringList& extensions);
 
 // Shows a message box with text through the answerer in force.
 void MsgBox(const QString& text);
+
+// Shows a message dialog through the answerer in force.
+DialogButton ShowMessageDialog(const MessageDialogRequest& request);
 
 // Shows the message of a failure: the exception's own text, or "An
 // unexpected error occurred." when it has none. Never throws.

@@ -93,3 +93,32 @@ TEST(Dialogs, FileDialogsStartWhereTheUserLastWas)
     EXPECT_EQ(platform::fileDialogStartFolder(), QDir::homePath());
     platform::forgetFileDialogFolder();
 }
+
+// With no answerer of its own installed, a run has no one to ask: file dialogs
+// are cancelled and a message dialog gets its cancel button (or its only
+// button); an installed answerer takes over and hands the request on whole.
+TEST(Dialogs, MessageDialogsWithoutAndWithAnAnswerer)
+{
+    const auto previous = platform::setDialogAnswerer(nullptr);
+    const auto previousDefault = platform::setDefaultDialogAnswerer(nullptr);
+    platform::MessageDialogRequest ask;
+    ask.message = "An error occurred.";
+    ask.explanation = "No data.";
+    ask.actionCaption = "Try Again";
+    ask.cancelCaption = "Later";
+    ask.cancelVisible = true;
+    EXPECT_EQ(platform::ShowMessageDialog(ask), platform::DialogButton::Cancel);
+    platform::MessageDialogRequest notice;
+    notice.message = "Done.";
+    EXPECT_EQ(platform::ShowMessageDialog(notice), platform::DialogButton::Action);
+    EXPECT_EQ(platform::dialogs().fileDialog(platform::FileDialogRequest{}), std::nullopt);
+    platform::setDefaultDialogAnswerer(previousDefault);
+    platform::setDialogAnswerer(previous);
+
+    ScopedDialogs dialogs;
+    dialogs->answerButton(platform::DialogButton::Action);
+    EXPECT_EQ(platform::ShowMessageDialog(ask), platform::DialogButton::Action);
+    ASSERT_EQ(dialogs->messageDialogRequests.size(), 1u);
+    EXPECT_EQ(dialogs->messageDialogRequests[0].explanation, "No data.");
+    EXPECT_EQ(dialogs->messageDialogRequests[0].cancelCaption, "Later");
+}

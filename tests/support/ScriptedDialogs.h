@@ -1,7 +1,8 @@
 #pragma once
 // A test double for the dialog layer: answers file dialogs from a queue (a
-// path, or cancel) and records every request and message, so tests run
-// without any window. Install it for one test with ScopedDialogs:
+// path, or cancel) and message dialogs from a queue of buttons, and records
+// every request and message, so tests run without any window. Install it for
+// one test with ScopedDialogs:
 //
 //     ScopedDialogs dialogs;
 //     dialogs->answerFile(dir.filePath("out.json"));
@@ -45,15 +46,34 @@ public:
         messages.push_back(request.text);
     }
 
+    // Queues the button that answers the next message dialog.
+    void answerButton(platform::DialogButton button) { mButtons.push_back(button); }
+
+    platform::DialogButton messageDialog(const platform::MessageDialogRequest& request) override
+    {
+        messageDialogRequests.push_back(request);
+        if (mButtons.empty()) {
+            ADD_FAILURE() << "message dialog \"" << request.message.toStdString() << "\" ("
+                          << request.explanation.toStdString() << ") shown with no answer queued";
+            return request.cancelVisible ? platform::DialogButton::Cancel : platform::DialogButton::Action;
+        }
+        const platform::DialogButton button = mButtons.front();
+        mButtons.pop_front();
+        return button;
+    }
+    size_t pendingButtons() const { return mButtons.size(); }
+
     size_t pendingAnswers() const { return mAnswers.size(); }
 
     // Every request, in order (kind, title, prompt, suggested name, filter, extensions).
     std::vector<platform::FileDialogRequest> fileRequests;
     std::vector<platform::MessageRequest> messageRequests;
     std::vector<QString> messages;  // the texts of messageRequests
+    std::vector<platform::MessageDialogRequest> messageDialogRequests;
 
 private:
     std::deque<std::optional<QString>> mAnswers;
+    std::deque<platform::DialogButton> mButtons;
 };
 
 // Installs a fresh ScriptedDialogs for its lifetime and then puts back the
