@@ -5,10 +5,10 @@
 // update window. The outcome is a result code; network and packet errors are
 // offered to the user with a Try Again / Later dialog.
 //
-// The engine has no widgets: the update window and the dialog reach the
-// checker through UpdateUserInterface, which the window library installs.
-// Without one installed, no window is open, none can be opened, and the
-// error dialog answers Later.
+// The engine has no widgets: the update window reaches the checker through
+// UpdateUserInterface, which the window library installs. Without one
+// installed, no update window is open and none can be opened. The error
+// dialog goes through the dialog layer (platform/Dialogs.h).
 
 #include "Information.h"
 
@@ -33,10 +33,6 @@ public:
     // Takes the update window's one instance (creating it when none is open)
     // and calls its ChooseUpdate with the checker and the kept entries.
     virtual void ChooseUpdate(std::shared_ptr<UpdateChecker> checker, const UpdateList& updates) = 0;
-    // The modal error dialog: message, explanation, "Try Again" and "Later".
-    // True when the user chose Try Again.
-    virtual bool AskTryAgain(const QString& message, const QString& explanation, const QString& tryAgainCaption,
-                             const QString& laterCaption) = 0;
 };
 
 // Installs the windowing side (nullptr: none). Returns the previous one.
