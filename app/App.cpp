@@ -5,6 +5,7 @@
 #include "SQLConnectionMBS.h"
 #include "UpdateInitiater.h"
 #include "Version.h"
+#include "VeziUpdateWindow.h"
 
 #include <QCoreApplication>
 
@@ -25,6 +26,8 @@ App::App(int& argc, char** argv)
     Vezi::SetPendingUpdateHolder(&UpdateInitiater);
     // Dialogs are Qt's for the whole run (tests install their own over it).
     mPreviousDialogs = platform::setDefaultDialogAnswerer(platform::MakeQtDialogAnswerer());
+    // The update check offers what it finds in the update window.
+    Vezi::InstallUpdateWindow();
 }
 
 App::~App()

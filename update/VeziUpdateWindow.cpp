@@ -1,0 +1,981 @@
+#include "VeziUpdateWindow.h"
+
+#include "Dialogs.h"
+#include "HTMLViewer.h"
+#include "HTTPSSocket.h"
+#include "Information.h"
+#include "UpdateFolders.h"
+#include "UpdateInitiater.h"
+#include "VersionStrings.h"
+#include "VeziLocale.h"
+#include "ZipShell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QtDebug>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(std::shared_ptr<Vezi::UpdateInformation>)
+
+using Vezi::UpdateInformation;
+
+namespace {
+
+constexpr int kWindowWidth = 660;
+constexpr int kWindowHeight = 419;
+// The picture fills this square in the top-left corner.
+constexpr int kPictureSide = 148;
+constexpr int kChunkBytes = 1000000;
+constexpr int kRedirectTimeoutSeconds = 5;
+constexpr int kMaxRedirects = 5;
+constexpr int kTimeoutMilliseconds = 5000;
+// Colours of the labels (24-bit RGB).
+constexpr QRgb kBlack = 0x000000;
+constexpr QRgb kDarkRed = 0x800040;
+constexpr QRgb kBlue = 0x0000FF;
+// The archive's name in its folder when the entry's address names no file.
+const char kFallbackArchiveName[] = "update.zip";
+const char kUnpackFolderName[] = "decompressed";
+
+// A font as the design gives it: a family ("System" and "SmallSystem" are the
+// toolkit's own font, the second a little smaller) and a size in points (0:
+// the family's standard size). A family this machine lacks falls back to a
+// sans-serif one.
+QFont designFont(const QString& family, int pointSize, bool bold)
+{
+    QFont font = QApplication::font();
+    const bool small = family == QLatin1String("SmallSystem");
+    if (!small && family != QLatin1String("System")) {
+        font.setFamilies({family});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    else if (small && font.pointSizeF() > 2.0)
+        font.setPointSizeF(font.pointSizeF() - 2.0);
+    font.setBold(bold);
+    return font;
+}
+
+// The place of the release notes page. Nothing is fetched from it, so no
+// file is made there; it only gives the page an address of its own.
+const FolderItem& notesLocation()
+{
+    static const FolderItem location(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("Vezi-notes-%1.html").arg(QCoreApplication::applicationPid())));
+    return location;
+}
+
+// The picture at half strength, its transparent areas kept.
+QImage faded(const QImage& source)
+{
+    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setOpacity(0.5);
+    painter.drawImage(0, 0, source);
+    return result;
+}
+
+// The entry's own picture. (The entries fetch theirs with the update check;
+// until then an entry has none.)
+QImage entryPicture(const UpdateInformation&)
+{
+    return QImage();
+}
+
+// Replaces every placeholder in text, in any letter case, as the program's
+// own string functions compare.
+QString replaced(QString text, const QString& placeholder, const QString& value)
+{
+    return text.replace(placeholder, value, Qt::CaseInsensitive);
+}
+
+// A line for whoever reads the program's log.
+void debugLog(const QString& line)
+{
+    qInfo().noquote() << line;
+}
+
+Vezi::QuitHandler& quitHandler()
+{
+    static Vezi::QuitHandler handler;
+    return handler;
+}
+
+void quitApplication(int code)
+{
+    if (const Vezi::QuitHandler& handler = quitHandler()) {
+        handler(code);
+        return;
+    }
+    QApplication::closeAllWindows();
+    QCoreApplication::exit(code);
+}
+
+QPointer<class VeziUpdateWindow>& implicitInstance()
+{
+    static QPointer<class VeziUpdateWindow> window;
+    return window;
+}
+
+// The update check's view of the windowing side.
+class WindowUserInterface final : public Vezi::UpdateUserInterface {
+public:
+    bool UpdateWindowIsOpen() override
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* update = qobject_cast<class VeziUpdateWindow*>(window); update && update->isOpen())
+                return true;
+        }
+        return false;
+    }
+
+    void ChooseUpdate(std::shared_ptr<Vezi::UpdateChecker> checker, const Vezi::UpdateList& updates) override
+    {
+        ::VeziUpdateWindow()->ChooseUpdate(std::move(checker), updates);
+    }
+};
+
+// Runs a handler that answers a value; a failure is shown and fallback answered.
+template <typename Value, typename Work>
+Value answerOrReport(Value fallback, Work&& work) noexcept
+{
+    Value value = fallback;
+    platform::ReportFailures([&] { value = work(); });
+    return value;
+}
+
+}  // namespace
+
+namespace Vezi {
+
+QString HashOfFile(const FolderItemRef& file)
+{
+    if (!file)
+        return QString();
+    QFile stream(file->NativePath());
+    if (!stream.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    while (!stream.atEnd()) {
+        const QByteArray chunk = stream.read(kChunkBytes);
+        if (chunk.isEmpty())
+            return QString();  // a read error: there is no digest of the whole file
+        digest.addData(chunk);
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
+
+void InstallUpdateWindow()
+{
+    SetUpdateUserInterface(std::make_shared<WindowUserInterface>());
+}
+
+QuitHandler SetQuitHandler(QuitHandler handler)
+{
+    QuitHandler previous = std::move(quitHandler());
+    quitHandler() = std::move(handler);
+    return previous;
+}
+
+}  // namespace Vezi
+
+// ---------------------------------------------------------------------------
+// Construction
+
+VeziUpdateWindow::VeziUpdateWindow()
+    : QWidget(nullptr)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+    Show();
+}
+
+VeziUpdateWindow::~VeziUpdateWindow()
+{
+    // A window that goes without having been closed (the application ended
+    // without closing it) cleans up as at a close.
+    if (!mClosed) {
+        mClosed = true;
+        Event_Close();
+    }
+    // Released in this order: the checker first (it saves its preferences as
+    // it goes); the hand-off, unless cancelled, starts the replacement when
+    // this is its last holder.
+    Checker.reset();
+    DeleteOnCancel.clear();
+    DeleteOnClose.clear();
+    DownloadFile.reset();
+    Initiater.reset();
+    mAppName.clear();
+    mBackgroundImage = QImage();
+    SelectedUpdate.reset();
+}
+
+void VeziUpdateWindow::Layout()
+{
+    setObjectName(QStringLiteral("VeziUpdateWindow"));
+    setWindowTitle(VeziLocale::kWindowTitle());
+    // A document window with a title and no close, minimise or zoom box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowModality(Qt::NonModal);
+    setFixedSize(kWindowWidth, kWindowHeight);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Centred on the main screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(kWindowWidth / 2, kWindowHeight / 2));
+    }
+}
+
+void VeziUpdateWindow::CreateControls()
+{
+    _CreateControls0();
+}
+
+namespace {
+
+// A label of the window: transparent, not selectable, left-aligned, and
+// plain text whatever it is given (update entries come from outside).
+QLabel* makeLabel(QWidget* window, const char* name, const QRect& geometry, const QString& text, const QFont& font,
+                  QRgb colour, bool multiLine)
+{
+    auto* label = new QLabel(window);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(colour));
+    label->setPalette(palette);
+    label->setAutoFillBackground(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setWordWrap(multiLine);
+    label->setAlignment(Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
+    return label;
+}
+
+QPushButton* makeButton(QWidget* window, const char* name, const QRect& geometry, const QString& caption)
+{
+    auto* button = new QPushButton(caption, window);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setFont(designFont(QStringLiteral("System"), 0, false));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+}  // namespace
+
+// The fifteen controls, in this order (left, top, width x height; the sides
+// each keeps its distance to; tab index). The window cannot be resized, so
+// the locks never move anything.
+//
+//   hvNotes            149, 107  491 x 213   left top right bottom   1
+//   btnOK              517, 369  123 x 20    right bottom            2
+//   btnCancel          517, 337  123 x 20    right bottom            3
+//   btnSkipVersion     407, 337   98 x 20    right bottom            4
+//   lblMain            149,  14  491 x 20    left top right          5
+//   lblSecondary       149,  39  491 x 42    left top right          6
+//   Label1             149,  85  123 x 20    left top                7
+//   lblInstallMessage  149, 369  334 x 20    left right bottom       8
+//   pbProgress          20, 369  117 x 20    left bottom             8
+//   hsSocket, shZipper (no place)
+//   hvNewWindow       -121, -31   85 x 73    left top                9   (outside the window, hidden)
+//   lblVersions         20, 166  117 x 20    left top               10
+//   pumUpdates          20, 189  117 x 20    left top               11
+//   tmrTimeout (no place)
+void VeziUpdateWindow::_CreateControls0()
+{
+    auto* notes = new HTMLViewer(this);
+    notes->setObjectName(QStringLiteral("hvNotes"));
+    notes->setGeometry(149, 107, 491, 213);
+    notes->setFocusPolicy(Qt::StrongFocus);
+
+    QPushButton* ok = makeButton(this, "btnOK", QRect(517, 369, 123, 20), VeziLocale::kInstallButton());
+    ok->setDefault(true);
+    QPushButton* cancel =
+        makeButton(this, "btnCancel", QRect(517, 337, 123, 20), VeziLocale::kRemindMeLaterButton());
+    QPushButton* skip =
+        makeButton(this, "btnSkipVersion", QRect(407, 337, 98, 20), VeziLocale::kSkipVersionButton());
+
+    makeLabel(this, "lblMain", QRect(149, 14, 491, 20), QStringLiteral("Untitled"),
+              designFont(QStringLiteral("Gill Sans"), 14, true), kBlack, false);
+    makeLabel(this, "lblSecondary", QRect(149, 39, 491, 42), QStringLiteral("Untitled"),
+              designFont(QStringLiteral("Gill Sans"), 12, false), kDarkRed, true);
+    makeLabel(this, "Label1", QRect(149, 85, 123, 20), VeziLocale::kReleaseNotesLabel(),
+              designFont(QStringLiteral("SmallSystem"), 0, true), kBlue, false);
+    QLabel* installMessage =
+        makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20), VeziLocale::kDownloadingMessage(),
+                  designFont(QStringLiteral("System"), 0, false), kBlack, true);
+    installMessage->setVisible(false);
+
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("pbProgress"));
+    progress->setGeometry(20, 369, 117, 20);
+    progress->setRange(0, 0);
+    progress->setValue(0);
+    progress->setTextVisible(false);
+    progress->setVisible(false);
+
+    auto* socket = new Vezi::HTTPSSocket(this);
+    socket->setObjectName(QStringLiteral("hsSocket"));
+    socket->ConnectionType = 3;
+    socket->Secure = false;
+    socket->ForceSecure = false;
+
+    auto* zipper = new Vezi::ZipShell(this);
+    zipper->setObjectName(QStringLiteral("shZipper"));
+    zipper->Mode = 1;
+
+    auto* newWindow = new HTMLViewer(this);
+    newWindow->setObjectName(QStringLiteral("hvNewWindow"));
+    newWindow->setGeometry(-121, -31, 85, 73);
+    newWindow->setFocusPolicy(Qt::StrongFocus);
+    newWindow->setVisible(false);
+
+    makeLabel(this, "lblVersions", QRect(20, 166, 117, 20), VeziLocale::kVersionsLabel(),
+              designFont(QStringLiteral("SmallSystem"), 0, true), kBlue, false);
+
+    auto* versions = new QComboBox(this);
+    versions->setObjectName(QStringLiteral("pumUpdates"));
+    versions->setGeometry(20, 189, 117, 20);
+    versions->setFont(designFont(QStringLiteral("System"), 0, false));
+    versions->setFocusPolicy(Qt::StrongFocus);
+
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("tmrTimeout"));
+    timer->setInterval(kTimeoutMilliseconds);
+    timer->setSingleShot(true);
+
+    setTabOrder(notes, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, skip);
+    setTabOrder(skip, newWindow);
+    setTabOrder(newWindow, versions);
+
+    // The bindings, once every control has its settings. A handler's failure
+    // is shown where it happens, never passed up through the toolkit.
+    connect(notes, &HTMLViewer::NewWindow, this, [this, notes](HTMLViewer*& viewer) {
+        viewer = answerOrReport<HTMLViewer*>(nullptr, [&] { return hvNotes_NewWindow(notes); });
+    });
+    connect(notes, &HTMLViewer::CancelLoad, this, [this, notes](const QString& url, bool& refuse) {
+        refuse = answerOrReport(true, [&] { return hvNotes_CancelLoad(notes, url); });
+    });
+    connect(notes, &HTMLViewer::Error, this, [this, notes](int number, const QString& message) {
+        platform::ReportFailures([&] { hvNotes_Error(notes, number, message); });
+    });
+    connect(ok, &QPushButton::clicked, this, [this, ok] { platform::ReportFailures([&] { btnOK_Action(ok); }); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this, cancel] { platform::ReportFailures([&] { btnCancel_Action(cancel); }); });
+    connect(skip, &QPushButton::clicked, this,
+            [this, skip] { platform::ReportFailures([&] { btnSkipVersion_Action(skip); }); });
+    connect(socket, &Vezi::HTTPSSocket::ReceiveProgress, this,
+            [this, socket](qint64 received, qint64 total, const QByteArray& data) {
+                platform::ReportFailures([&] { hsSocket_ReceiveProgress(socket, received, total, data); });
+            });
+    connect(socket, &Vezi::HTTPSSocket::DownloadComplete, this,
+            [this, socket](const QString& url, int status, const InternetHeaders& headers, const FolderItem& file) {
+                platform::ReportFailures([&] { hsSocket_DownloadComplete(socket, url, status, headers, file); });
+            });
+    connect(socket, &Vezi::HTTPSSocket::Error, this,
+            [this, socket](int code) { platform::ReportFailures([&] { hsSocket_Error(socket, code); }); });
+    connect(zipper, &Vezi::ZipShell::DecompressCompleted, this,
+            [this, zipper](const FolderItem& archive, const FolderItem& folder) {
+                platform::ReportFailures([&] { shZipper_DecompressCompleted(zipper, archive, folder); });
+            });
+    connect(zipper, &Vezi::ZipShell::Error, this,
+            [this, zipper] { platform::ReportFailures([&] { shZipper_Error(zipper); }); });
+    connect(newWindow, &HTMLViewer::CancelLoad, this, [this, newWindow](const QString& url, bool& refuse) {
+        refuse = answerOrReport(true, [&] { return hvNewWindow_CancelLoad(newWindow, url); });
+    });
+    connect(versions, &QComboBox::currentIndexChanged, this,
+            [this, versions] { platform::ReportFailures([&] { pumUpdates_Change(versions); }); });
+    connect(timer, &QTimer::timeout, this,
+            [this, timer] { platform::ReportFailures([&] { tmrTimeout_Action(timer); }); });
+}
+
+// ---------------------------------------------------------------------------
+// Control accessors
+
+HTMLViewer* VeziUpdateWindow::hvNotes() const
+{
+    return findChild<HTMLViewer*>(QStringLiteral("hvNotes"), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* VeziUpdateWindow::btnOK() const
+{
+    return findChild<QPushButton*>(QStringLiteral("btnOK"), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* VeziUpdateWindow::btnCancel() const
+{
+    return findChild<QPushButton*>(QStringLiteral("btnCancel"), Qt::FindDirectChildrenOnly);
+}
+
+QPushButton* VeziUpdateWindow::btnSkipVersion() const
+{
+    return findChild<QPushButton*>(QStringLiteral("btnSkipVersion"), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* VeziUpdateWindow::lblMain() const
+{
+    return findChild<QLabel*>(QStringLiteral("lblMain"), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* VeziUpdateWindow::lblSecondary() const
+{
+    return findChild<QLabel*>(QStringLiteral("lblSecondary"), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* VeziUpdateWindow::Label1() const
+{
+    return findChild<QLabel*>(QStringLiteral("Label1"), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* VeziUpdateWindow::lblInstallMessage() const
+{
+    return findChild<QLabel*>(QStringLiteral("lblInstallMessage"), Qt::FindDirectChildrenOnly);
+}
+
+QProgressBar* VeziUpdateWindow::pbProgress() const
+{
+    return findChild<QProgressBar*>(QStringLiteral("pbProgress"), Qt::FindDirectChildrenOnly);
+}
+
+Vezi::HTTPSSocket* VeziUpdateWindow::hsSocket() const
+{
+    return findChild<Vezi::HTTPSSocket*>(QStringLiteral("hsSocket"), Qt::FindDirectChildrenOnly);
+}
+
+Vezi::ZipShell* VeziUpdateWindow::shZipper() const
+{
+    return findChild<Vezi::ZipShell*>(QStringLiteral("shZipper"), Qt::FindDirectChildrenOnly);
+}
+
+HTMLViewer* VeziUpdateWindow::hvNewWindow() const
+{
+    return findChild<HTMLViewer*>(QStringLiteral("hvNewWindow"), Qt::FindDirectChildrenOnly);
+}
+
+QLabel* VeziUpdateWindow::lblVersions() const
+{
+    return findChild<QLabel*>(QStringLiteral("lblVersions"), Qt::FindDirectChildrenOnly);
+}
+
+QComboBox* VeziUpdateWindow::pumUpdates() const
+{
+    return findChild<QComboBox*>(QStringLiteral("pumUpdates"), Qt::FindDirectChildrenOnly);
+}
+
+QTimer* VeziUpdateWindow::tmrTimeout() const
+{
+    return findChild<QTimer*>(QStringLiteral("tmrTimeout"), Qt::FindDirectChildrenOnly);
+}
+
+// ---------------------------------------------------------------------------
+// Properties, display methods, window events
+
+QString VeziUpdateWindow::AppName()
+{
+    if (mAppName.isEmpty())
+        mAppName = VeziLocale::kThisApplication();
+    return mAppName;
+}
+
+void VeziUpdateWindow::setAppName(const QString& value)
+{
+    mAppName = value;
+}
+
+QImage VeziUpdateWindow::BackgroundImage() const
+{
+    return mBackgroundImage;
+}
+
+void VeziUpdateWindow::setBackgroundImage(const QImage& picture)
+{
+    mBackgroundImage = picture;
+    update();
+}
+
+void VeziUpdateWindow::Show()
+{
+    QWidget::show();
+}
+
+// The window is never modal.
+void VeziUpdateWindow::ShowModal() {}
+
+void VeziUpdateWindow::ShowModalWithin(QWidget*) {}
+
+void VeziUpdateWindow::Event_Open() {}
+
+void VeziUpdateWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Event_Paint(painter);
+}
+
+// The picture stretched into the top-left square, then a one-pixel black
+// frame just outside the release notes.
+void VeziUpdateWindow::Event_Paint(QPainter& g)
+{
+    if (!mBackgroundImage.isNull()) {
+        g.setRenderHint(QPainter::SmoothPixmapTransform);
+        g.drawImage(QRect(0, 0, kPictureSide, kPictureSide), mBackgroundImage, mBackgroundImage.rect());
+    }
+    g.setPen(QPen(QColor::fromRgb(kBlack), 1));
+    g.setBrush(Qt::NoBrush);
+    const QRect notes = hvNotes()->geometry();
+    const QRect frame(notes.left() - 1, notes.top() - 1, notes.width() + 2, notes.height() + 2);
+    // A one-pixel pen draws a rectangle one pixel wider and higher than given.
+    g.drawRect(frame.adjusted(0, 0, -1, -1));
+}
+
+void VeziUpdateWindow::closeEvent(QCloseEvent* event)
+{
+    // No close box: the window manager's close is refused; the window's own
+    // buttons and the application's quitting close it.
+    if (event->spontaneous() && !mClosed) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (mClosed)
+        return;
+    mClosed = true;
+    Event_Close();
+}
+
+// Return presses the OK button and Escape the cancel button, while they are
+// there to be pressed.
+void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
+{
+    QPushButton* button = nullptr;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        button = btnOK();
+    else if (event->key() == Qt::Key_Escape)
+        button = btnCancel();
+    if (button && button->isVisible() && button->isEnabled()) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VeziUpdateWindow::Event_Close()
+{
+    if (CurrentStage == Stage::UserCancelled) {
+        for (const FolderItem& item : DeleteOnCancel)
+            Vezi::DeleteRecursive(item);
+    }
+    for (const FolderItem& item : DeleteOnClose)
+        Vezi::DeleteRecursive(item);
+}
+
+// ---------------------------------------------------------------------------
+// Offering updates
+
+std::shared_ptr<UpdateInformation> VeziUpdateWindow::selectedEntry() const
+{
+    QComboBox* list = pumUpdates();
+    if (list->currentIndex() < 0)
+        return nullptr;
+    return list->itemData(list->currentIndex()).value<std::shared_ptr<UpdateInformation>>();
+}
+
+void VeziUpdateWindow::selectRow(int row)
+{
+    QComboBox* list = pumUpdates();
+    {
+        const QSignalBlocker quiet(list);
+        list->setCurrentIndex(-1);
+    }
+    list->setCurrentIndex(row);
+}
+
+void VeziUpdateWindow::ChooseUpdate(std::shared_ptr<Vezi::UpdateChecker> checker, const Vezi::UpdateList& updates)
+{
+    Checker = std::move(checker);
+    CurrentStage = Stage::ChoosingUpdate;
+
+    // Newest first: sorted by version number, ascending, then reversed.
+    std::vector<double> numbers;
+    numbers.reserve(updates.size());
+    for (const auto& entry : updates)
+        numbers.push_back(entry->VersionAsDouble());
+    std::vector<size_t> order(updates.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return numbers[a] < numbers[b]; });
+    std::reverse(order.begin(), order.end());
+
+    QComboBox* list = pumUpdates();
+    {
+        // Rows are added without a selection; selecting row 0 below shows it.
+        const QSignalBlocker quiet(list);
+        for (size_t index : order)
+            list->addItem(updates[index]->Version, QVariant::fromValue(updates[index]));
+    }
+    selectRow(0);
+
+    if (updates.size() == 1) {
+        lblVersions()->setVisible(false);
+        list->setVisible(false);
+    }
+}
+
+void VeziUpdateWindow::pumUpdates_Change(QComboBox* sender)
+{
+    if (sender->currentIndex() == -1) {
+        if (sender->count() > 0)
+            sender->setCurrentIndex(0);
+        return;
+    }
+    DisplayVersionInfo(sender->itemData(sender->currentIndex()).value<std::shared_ptr<UpdateInformation>>());
+}
+
+void VeziUpdateWindow::DisplayVersionInfo(const std::shared_ptr<UpdateInformation>& update)
+{
+    if (!update)
+        return;
+    Loading = true;
+    setAppName(update->AppName);
+
+    QString secondary = pumUpdates()->count() == 1
+                            ? replaced(VeziLocale::kSecondaryNoticeOne(), QStringLiteral("<<NewVersion>>"), update->Version)
+                            : VeziLocale::kSecondaryNoticeMultiple();
+    lblMain()->setText(replaced(VeziLocale::kMainNotice(), QStringLiteral("<<AppName>>"), AppName()));
+    lblSecondary()->setText(replaced(secondary, QStringLiteral("<<ThisVersion>>"), Vezi::AppVersionString()));
+
+    bool transparency = update->UseTransparency;
+    QImage picture = entryPicture(*update);
+    if (picture.isNull() && Checker) {
+        picture = Checker->DefaultImage;
+        transparency = Checker->DefaultUseTransparency;
+    }
+    if (!picture.isNull() && transparency)
+        picture = faded(picture);
+    setBackgroundImage(picture);
+
+    QString notes = update->ReleaseNotes;
+    if (notes.isEmpty())
+        notes = QStringLiteral("<b>") + VeziLocale::kNoUpdateInfoMessage() + QStringLiteral("</b>");
+    hvNotes()->LoadPage(notes, notesLocation());
+}
+
+// The notes page itself may load (the first request after it was given);
+// nothing else: a link followed in place leaves the notes where they are.
+bool VeziUpdateWindow::hvNotes_CancelLoad(HTMLViewer*, const QString&)
+{
+    const bool refuse = !Loading;
+    Loading = false;
+    return refuse;
+}
+
+HTMLViewer* VeziUpdateWindow::hvNotes_NewWindow(HTMLViewer*)
+{
+    return hvNewWindow();
+}
+
+void VeziUpdateWindow::hvNotes_Error(HTMLViewer*, int, const QString&) {}
+
+// A page meant for a new window goes to the user's browser instead.
+bool VeziUpdateWindow::hvNewWindow_CancelLoad(HTMLViewer*, const QString& url)
+{
+    platform::ShowURL(url);
+    return true;
+}
+
+void VeziUpdateWindow::btnSkipVersion_Action(QPushButton*)
+{
+    const std::shared_ptr<UpdateInformation> entry = selectedEntry();
+    if (!entry)
+        return;
+    if (!entry->MinimumRequiredVersion.isEmpty()
+        && Vezi::VersionToDouble(Vezi::AppVersionString()) < Vezi::VersionToDouble(entry->MinimumRequiredVersion)) {
+        platform::MsgBox(replaced(VeziLocale::kCannotSkipVersionsMessage(), QStringLiteral("<<Version>>"),
+                                  entry->MinimumRequiredVersion));
+        return;
+    }
+    if (Checker)
+        Checker->IgnoreVersion(entry->Version);
+
+    QComboBox* list = pumUpdates();
+    if (list->count() == 1) {
+        SelectedUpdate.reset();
+        Vezi::CancelUpdate();
+        close();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(list);
+        list->removeItem(list->currentIndex());
+    }
+    selectRow(0);
+}
+
+void VeziUpdateWindow::btnCancel_Action(QPushButton*)
+{
+    Cancel();
+}
+
+// ---------------------------------------------------------------------------
+// Download, verification, unpacking
+
+void VeziUpdateWindow::btnOK_Action(QPushButton*)
+{
+    if (CurrentStage == Stage::ChoosingUpdate)
+        startInstall();
+    else if (CurrentStage == Stage::InstallReady)
+        quitAndInstall();
+}
+
+void VeziUpdateWindow::startInstall()
+{
+    const std::shared_ptr<UpdateInformation> entry = selectedEntry();
+    if (!entry)
+        return;
+    if (entry->RequiresPayment) {
+        platform::MessageDialogRequest confirm;
+        confirm.message = VeziLocale::kPaymentRequiredMessage();
+        confirm.actionCaption = VeziLocale::kProceedButton();
+        confirm.actionVisible = true;
+        confirm.cancelVisible = true;  // with the toolkit's own caption
+        if (platform::ShowMessageDialog(confirm) == platform::DialogButton::Cancel)
+            return;
+    }
+    SelectedUpdate = entry;
+
+    btnOK()->setEnabled(false);
+    btnCancel()->setText(VeziLocale::kStopButton());
+    btnSkipVersion()->setVisible(false);
+    pbProgress()->setVisible(true);
+    lblInstallMessage()->setVisible(true);
+    pumUpdates()->setEnabled(false);
+    CurrentStage = Stage::DownloadRunning;
+
+    if (Checker && Checker->DryRun()) {
+        lblInstallMessage()->setText(VeziLocale::kDryRunMessage());
+        return;
+    }
+    lblInstallMessage()->setText(VeziLocale::kDownloadingMessage());
+
+    const std::shared_ptr<Vezi::BinaryInformation> binary = entry->PlatformBinary();
+    if (!binary) {
+        ShowError(QString());
+        return;
+    }
+    FolderItem folder;
+    try {
+        folder = Vezi::GetTemporaryFolder();
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+        return;
+    }
+    DeleteOnCancel.push_back(folder);
+
+    // The name comes from the entry's address: a name, never a path, so the
+    // download stays inside its folder.
+    QString name = binary->FileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+        name = QString::fromLatin1(kFallbackArchiveName);
+    DownloadFile = FolderItem(QDir(folder.NativePath()).filePath(name));
+    DeleteOnClose.push_back(*DownloadFile);
+
+    // Resolving the redirections waits here (taking no user input).
+    const QString url = hsSocket()->GetRedirectAddress(binary->URL, kRedirectTimeoutSeconds, kMaxRedirects);
+    hsSocket()->Get(url, *DownloadFile);
+    tmrTimeout()->start();
+}
+
+// A maximum of 0 or less has nothing to measure: the bar shows that it is busy.
+void VeziUpdateWindow::setProgress(qint64 maximum, qint64 value)
+{
+    QProgressBar* bar = pbProgress();
+    if (maximum <= 0) {
+        bar->setRange(0, 0);
+        bar->setValue(0);
+        return;
+    }
+    const int top = static_cast<int>(std::min<qint64>(maximum, std::numeric_limits<int>::max()));
+    bar->setRange(0, top);
+    bar->setValue(static_cast<int>(std::clamp<qint64>(value, 0, top)));
+}
+
+void VeziUpdateWindow::hsSocket_ReceiveProgress(Vezi::HTTPSSocket*, qint64 bytesReceived, qint64 totalBytes,
+                                                const QByteArray&)
+{
+    if (CurrentStage == Stage::UserCancelled)
+        return;
+    // Large figures are brought down so that the maximum lies between 1000 and 1999.
+    if (totalBytes > 1000) {
+        const qint64 divisor = std::max<qint64>(totalBytes / 1000, 1);
+        totalBytes /= divisor;
+        bytesReceived /= divisor;
+    }
+    setProgress(totalBytes, bytesReceived);
+    // The time-out measures silence, not the length of the download.
+    tmrTimeout()->start();
+}
+
+void VeziUpdateWindow::tmrTimeout_Action(QTimer*)
+{
+    if (hsSocket()->IsConnected())
+        hsSocket()->Disconnect();
+    ShowError(VeziLocale::kTimedOutMessage());
+}
+
+void VeziUpdateWindow::hsSocket_Error(Vezi::HTTPSSocket*, int code)
+{
+    if (hsSocket()->IsConnected())
+        hsSocket()->Disconnect();
+    tmrTimeout()->stop();
+    ShowError(VeziLocale::kGenericErrorMessage() + QStringLiteral("  (") + QString::number(code) + QLatin1Char(')'));
+}
+
+void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QString&, int status,
+                                                 const InternetHeaders&, const FolderItem& file)
+{
+    if (CurrentStage == Stage::UserCancelled)
+        return;
+    setProgress(-1, 0);
+    tmrTimeout()->stop();
+    if (status != 200) {
+        ShowError(QString());
+        return;
+    }
+    const std::shared_ptr<Vezi::BinaryInformation> binary =
+        SelectedUpdate ? SelectedUpdate->PlatformBinary() : nullptr;
+    const QString expected = binary ? binary->Hash : QString();
+    const QString digest = Vezi::HashOfFile(file);
+    // No digest (a file that cannot be read) matches nothing, an empty hash neither.
+    if (digest.isEmpty() || digest.compare(expected, Qt::CaseInsensitive) != 0) {
+        debugLog(Vezi::HashOfFile(file) + QLatin1Char(' ') + file.NativePath());
+        debugLog(expected);
+        ShowError(VeziLocale::kBadDownloadMessage());
+        return;
+    }
+    lblInstallMessage()->setText(VeziLocale::kProcessingFileMessage());
+    const FolderItem destination(QFileInfo(file.NativePath()).dir().filePath(QString::fromLatin1(kUnpackFolderName)));
+    DeleteOnCancel.push_back(destination);
+    shZipper()->Decompress(file, destination);
+}
+
+void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const FolderItem& zipFile,
+                                                    const FolderItem& containingFolder)
+{
+    Vezi::DeleteRecursive(zipFile);
+    if (CurrentStage == Stage::UserCancelled)
+        return;
+    const QStringList items = QDir(containingFolder.NativePath())
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                             QDir::Name);
+    if (items.isEmpty() || !SelectedUpdate) {
+        ShowError(QString());
+        return;
+    }
+    // The first item that is not hidden (".") and not a resource-fork leftover ("_").
+    const auto application = std::find_if(items.begin(), items.end(), [](const QString& name) {
+        return !name.startsWith(QLatin1Char('.')) && !name.startsWith(QLatin1Char('_'));
+    });
+    if (application == items.end()) {
+        ShowError(QString());
+        return;
+    }
+    const std::shared_ptr<Vezi::BinaryInformation> binary = SelectedUpdate->PlatformBinary();
+    Initiater = std::make_shared<Vezi::UpdateInitiater>();
+    Initiater->ReplacementAppFolder = FolderItem(QDir(containingFolder.NativePath()).filePath(*application));
+    Initiater->ReplacementExecutableName = binary ? binary->ExecutableName : QString();
+
+    btnOK()->setEnabled(true);
+    btnOK()->setText(VeziLocale::kQuitButton());
+    btnCancel()->setVisible(true);
+    btnCancel()->setText(VeziLocale::kCancelButton());
+    pbProgress()->setVisible(false);
+    lblInstallMessage()->setVisible(true);
+    lblInstallMessage()->setText(VeziLocale::kReadyMessage());
+    CurrentStage = Stage::InstallReady;
+}
+
+void VeziUpdateWindow::shZipper_Error(Vezi::ZipShell*)
+{
+    if (CurrentStage != Stage::UserCancelled)
+        ShowError(QString());
+}
+
+void VeziUpdateWindow::quitAndInstall()
+{
+    Vezi::StartUpdate(Initiater);
+    // Every other window in front of this one. The toolkit keeps no list of
+    // the windows' stacking order, so their order among themselves is the
+    // window system's.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->raise();
+    }
+    quitApplication(0);
+}
+
+void VeziUpdateWindow::ShowError(const QString& message)
+{
+    lblInstallMessage()->setVisible(true);
+    lblInstallMessage()->setText(message.trimmed().isEmpty() ? VeziLocale::kGenericErrorMessage() : message);
+    pbProgress()->setVisible(false);
+    btnOK()->setEnabled(false);
+    btnCancel()->setText(VeziLocale::kTryLaterButton());
+    btnSkipVersion()->setVisible(false);
+    CurrentStage = Stage::ErrorShown;
+}
+
+void VeziUpdateWindow::Cancel()
+{
+    CurrentStage = Stage::UserCancelled;
+    SelectedUpdate.reset();
+    if (Initiater) {
+        Initiater->Cancel();
+        Initiater.reset();
+    }
+    Vezi::CancelUpdate();
+    if (hsSocket()->IsConnected())
+        hsSocket()->Disconnect();
+    if (shZipper()->IsRunning())
+        shZipper()->Close();
+    tmrTimeout()->stop();
+    if (Checker && Checker->QuitOnCancelIfRequired && !Checker->DryRun()
+        && Checker->Result() == Vezi::UpdateChecker::RequiredUpdateFound)
+        quitApplication(0);
+    else
+        close();
+}
+
+// ---------------------------------------------------------------------------
+
+class VeziUpdateWindow* VeziUpdateWindow()
+{
+    QPointer<class VeziUpdateWindow>& window = implicitInstance();
+    if (!window || !window->isOpen())
+        window = new class VeziUpdateWindow();
+    return window;
+}
