@@ -84,9 +84,11 @@ void HTMLViewer::LoadURL(const QString& url)
     emit Error(kErrorNotLoaded, QStringLiteral("This viewer shows only pages it is given: %1").arg(url));
 }
 
+// An empty answer rather than none: with none, the document would read a
+// local file by itself.
 QVariant HTMLViewer::loadResource(int, const QUrl&)
 {
-    return QVariant();
+    return QVariant(QByteArray());
 }
 
 void HTMLViewer::linkClicked(const QUrl& url)
