@@ -7,6 +7,8 @@
 #   and a table chosen; the main window alone is also written, next to the
 #   screen, as <output>-window.png.
 # MODE=gallery: the themed controls' gallery.
+# MODE=update: the update window with two offered versions; the window alone
+#   is also written as <output>-window.png.
 set -euo pipefail
 
 MODE="${MODE:-program}"
@@ -30,8 +32,12 @@ case "$MODE" in
     PROGRAM="${PROGRAM:-build/bench/controls_gallery}"
     PROGRAM_ARGS=()
     ;;
+  update)
+    PROGRAM="${PROGRAM:-build/bench/update_window_screenshot}"
+    PROGRAM_ARGS=(--stay --window "${out%.png}-window.png")
+    ;;
   *)
-    echo "screenshot: MODE must be program or gallery" >&2
+    echo "screenshot: MODE must be program, gallery or update" >&2
     exit 2
     ;;
 esac
