@@ -27,6 +27,11 @@ rerun_skipped_unprivileged() {
   local names
   names=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log" | sed 's/ *#.*$//')
   [ -n "$names" ] || return 0
+  # (Only where an ordinary user can reach the build.)
+  if ! setpriv --reuid=65534 --regid=65534 --clear-groups test -r "$dir/CTestTestfile.cmake" 2>/dev/null; then
+    echo "== $(printf '%s\n' "$names" | wc -l) tests skipped as root: the build cannot be reached as user nobody =="
+    return 0
+  fi
   local regex
   regex=$(printf '%s\n' "$names" | sed 's/[][\.*^$()+?{}|]/\\&/g' | paste -sd'|')
   local home
