@@ -11,21 +11,21 @@ import UIKit
 class table_measures
 {
   var id : Int = -1
-  var r : String = ""
-  var f : String = ""
-  var d : String = ""
-  var small : String = ""
-  var big : String = ""
+  var r : Double = 0.0
+  var f : Double = 0.0
+  var d : Double = 0.0
+  var small : Int = 0
+  var big : Int = 0
   var label : String = ""
   var note : String = ""
 
   init () {
     id = -1
-    r = ""
-    f = ""
-    d = ""
-    small = ""
-    big = ""
+    r = 0.0
+    f = 0.0
+    d = 0.0
+    small = 0
+    big = 0
     label = ""
     note = ""
   }
@@ -36,19 +36,19 @@ class table_measures
     let rows = dbRows(dbCommand, numColumns: 8)
     let s = rows[0]
     if s.isEmpty {
-      self.r = ""
-      self.f = ""
-      self.d = ""
-      self.small = ""
-      self.big = ""
+      self.r = 0.0
+      self.f = 0.0
+      self.d = 0.0
+      self.small = 0
+      self.big = 0
       self.label = ""
       self.note = ""
     } else {
-      self.r = s[1]
-      self.f = s[2]
-      self.d = s[3]
-      self.small = s[4]
-      self.big = s[5]
+      self.r = s[1].asDouble()
+      self.f = s[2].asDouble()
+      self.d = s[3].asDouble()
+      self.small = s[4].asInteger()
+      self.big = s[5].asInteger()
       self.label = s[6]
       self.note = s[7]
     }
@@ -60,19 +60,19 @@ class table_measures
     let rows = dbRows(dbCommand, numColumns: 8)
     let s = rows[0]
     if s.isEmpty {
-      self.r = ""
-      self.f = ""
-      self.d = ""
-      self.small = ""
-      self.big = ""
+      self.r = 0.0
+      self.f = 0.0
+      self.d = 0.0
+      self.small = 0
+      self.big = 0
       self.label = ""
       self.note = ""
     } else {
-      self.r = s[1]
-      self.f = s[2]
-      self.d = s[3]
-      self.small = s[4]
-      self.big = s[5]
+      self.r = s[1].asDouble()
+      self.f = s[2].asDouble()
+      self.d = s[3].asDouble()
+      self.small = s[4].asInteger()
+      self.big = s[5].asInteger()
       self.label = s[6]
       self.note = s[7]
     }
@@ -83,10 +83,10 @@ class table_measures
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if id == -1 {
       id = nextTableID(tableName: "measures", IDName: "id")
-      let dbCommand = "insert into measures(id, r, f, d, small, big, label, note) values (\(id), '\(r.replacingOccurrences(of: "'", with: "''"))', '\(f.replacingOccurrences(of: "'", with: "''"))', '\(d.replacingOccurrences(of: "'", with: "''"))', '\(small.replacingOccurrences(of: "'", with: "''"))', '\(big.replacingOccurrences(of: "'", with: "''"))', '\(label.replacingOccurrences(of: "'", with: "''"))', '\(note.replacingOccurrences(of: "'", with: "''"))');"
+      let dbCommand = "insert into measures(id, r, f, d, small, big, label, note) values (\(id), \(r), \(f), \(d), \(small), \(big), '\(label.replacingOccurrences(of: "'", with: "''"))', '\(note.replacingOccurrences(of: "'", with: "''"))');"
       updateDatabase(dbCommand)
     } else {
-      let dbCommand = "update measures set r = '\(r.replacingOccurrences(of: "'", with: "''"))', f = '\(f.replacingOccurrences(of: "'", with: "''"))', d = '\(d.replacingOccurrences(of: "'", with: "''"))', small = '\(small.replacingOccurrences(of: "'", with: "''"))', big = '\(big.replacingOccurrences(of: "'", with: "''"))', label = '\(label.replacingOccurrences(of: "'", with: "''"))', note = '\(note.replacingOccurrences(of: "'", with: "''"))' where id = \(id);"
+      let dbCommand = "update measures set r = \(r), f = \(f), d = \(d), small = \(small), big = \(big), label = '\(label.replacingOccurrences(of: "'", with: "''"))', note = '\(note.replacingOccurrences(of: "'", with: "''"))' where id = \(id);"
       updateDatabase(dbCommand)
     }
   }

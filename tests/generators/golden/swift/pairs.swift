@@ -12,12 +12,12 @@ class table_pairs
 {
   var a : Int = -1
   var b : String = ""
-  var c : String = ""
+  var c : Double = 0.0
 
   init () {
     a = -1
     b = ""
-    c = ""
+    c = 0.0
   }
 
   init (id : Int) {
@@ -27,10 +27,10 @@ class table_pairs
     let s = rows[0]
     if s.isEmpty {
       self.b = ""
-      self.c = ""
+      self.c = 0.0
     } else {
       self.b = s[1]
-      self.c = s[2]
+      self.c = s[2].asDouble()
     }
   }
 
@@ -41,10 +41,10 @@ class table_pairs
     let s = rows[0]
     if s.isEmpty {
       self.b = ""
-      self.c = ""
+      self.c = 0.0
     } else {
       self.b = s[1]
-      self.c = s[2]
+      self.c = s[2].asDouble()
     }
   }
 
@@ -53,10 +53,10 @@ class table_pairs
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if a == -1 {
       a = nextTableID(tableName: "pairs", IDName: "a")
-      let dbCommand = "insert into pairs(a, b, c) values (\(a), '\(b.replacingOccurrences(of: "'", with: "''"))', '\(c.replacingOccurrences(of: "'", with: "''"))');"
+      let dbCommand = "insert into pairs(a, b, c) values (\(a), '\(b.replacingOccurrences(of: "'", with: "''"))', \(c));"
       updateDatabase(dbCommand)
     } else {
-      let dbCommand = "update pairs set b = '\(b.replacingOccurrences(of: "'", with: "''"))', c = '\(c.replacingOccurrences(of: "'", with: "''"))' where a = \(a);"
+      let dbCommand = "update pairs set b = '\(b.replacingOccurrences(of: "'", with: "''"))', c = \(c) where a = \(a);"
       updateDatabase(dbCommand)
     }
   }
