@@ -107,6 +107,37 @@ TEST(SetupFields, KeysAndNames)
     }
 }
 
+// Every key column in key order, whatever the column order; and whether the
+// key is the row id under its own name (only then SQLite numbers new rows).
+TEST(SetupFields, KeyColumnsAndTheRowIDAlias)
+{
+    TestDatabase db("CREATE TABLE alias (id INTEGER PRIMARY KEY, x TEXT);"
+                    "CREATE TABLE lower (id integer primary key, x TEXT);"
+                    "CREATE TABLE descending (id INTEGER PRIMARY KEY DESC, x TEXT);"
+                    "CREATE TABLE short_int (id INT PRIMARY KEY, x TEXT);"
+                    "CREATE TABLE no_rowid (id INTEGER PRIMARY KEY, x TEXT) WITHOUT ROWID;"
+                    "CREATE TABLE reordered (x TEXT, y INTEGER, z TEXT, PRIMARY KEY (z, x));"
+                    "CREATE TABLE keyless (x TEXT);");
+    connectAsCurrent(db);
+    const struct {
+        const char* table;
+        QStringList keys;
+        bool rowid;
+    } cases[] = {
+        {"alias", {"id"}, true},          {"lower", {"id"}, true},
+        {"descending", {"id"}, false},    {"short_int", {"id"}, false},
+        {"no_rowid", {"id"}, false},      {"reordered", {"z", "x"}, false},
+        {"keyless", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        CodeCutting::SetupFields(c.table);
+        EXPECT_EQ(CodeCutting::KeyFields, c.keys);
+        EXPECT_EQ(CodeCutting::PrimaryField, c.keys.value(0));
+        EXPECT_EQ(CodeCutting::PrimaryFieldIsRowID, c.rowid);
+    }
+}
+
 TEST(SetupFields, NameCutNeverSplitsACharacter)
 {
     // Names of 61 to 64 bytes whose character at the cut is 1 to 4 bytes long.

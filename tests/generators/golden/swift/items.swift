@@ -38,7 +38,7 @@ class table_items
       self.name = s[1]
       self.qty = s[2].asInteger()
       self.price = s[3].asDouble()
-      self.done = Bool(s[4])!
+      self.done = ["1", "true"].contains(s[4].lowercased())
     }
   }
 
@@ -56,7 +56,7 @@ class table_items
       self.name = s[1]
       self.qty = s[2].asInteger()
       self.price = s[3].asDouble()
-      self.done = Bool(s[4])!
+      self.done = ["1", "true"].contains(s[4].lowercased())
     }
   }
 

@@ -10,21 +10,23 @@ import UIKit
 
 class table_settings
 {
-  var name : Int = -1
+  var name : String = ""
+  private var rowFound : Bool = false
   var Value : String = ""
   var rank : Int = 0
 
   init () {
-    name = -1
+    name = ""
     Value = ""
     rank = 0
   }
 
-  init (id : Int) {
+  init (id : String) {
     self.name = id
-    let dbCommand = "Select name, Value, rank From settings Where name = \(id);"
+    let dbCommand = "Select name, Value, rank From settings Where name = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.Value = ""
       self.rank = 0
@@ -34,11 +36,12 @@ class table_settings
     }
   }
 
-  func setID (id : Int) {
+  func setID (id : String) {
     self.name = id
-    let dbCommand = "Select name, Value, rank From settings Where name = \(id);"
+    let dbCommand = "Select name, Value, rank From settings Where name = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.Value = ""
       self.rank = 0
@@ -51,12 +54,12 @@ class table_settings
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if name == -1 {
-      name = nextTableID(tableName: "settings", IDName: "name")
-      let dbCommand = "insert into settings(name, Value, rank) values (\(name), '\(Value.replacingOccurrences(of: "'", with: "''"))', \(rank));"
+    if !rowFound {
+      let dbCommand = "insert into settings(name, Value, rank) values ('\(name.replacingOccurrences(of: "'", with: "''"))', '\(Value.replacingOccurrences(of: "'", with: "''"))', \(rank));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update settings set Value = '\(Value.replacingOccurrences(of: "'", with: "''"))', rank = \(rank) where name = \(name);"
+      let dbCommand = "update settings set Value = '\(Value.replacingOccurrences(of: "'", with: "''"))', rank = \(rank) where name = '\(name.replacingOccurrences(of: "'", with: "''"))';"
       updateDatabase(dbCommand)
     }
   }

@@ -11,6 +11,7 @@ import UIKit
 class table_tagged
 {
   var id : Int = -1
+  private var rowFound : Bool = false
   var value : String = ""
   var note : String = ""
 
@@ -20,30 +21,30 @@ class table_tagged
     note = ""
   }
 
-  init (id : Int) {
+  init (id : Int, value : String) {
     self.id = id
-    let dbCommand = "Select id, value, note From tagged Where id = \(id);"
+    self.value = value
+    let dbCommand = "Select id, value, note From tagged Where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
-      self.value = ""
       self.note = ""
     } else {
-      self.value = s[1]
       self.note = s[2]
     }
   }
 
-  func setID (id : Int) {
+  func setID (id : Int, value : String) {
     self.id = id
-    let dbCommand = "Select id, value, note From tagged Where id = \(id);"
+    self.value = value
+    let dbCommand = "Select id, value, note From tagged Where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
-      self.value = ""
       self.note = ""
     } else {
-      self.value = s[1]
       self.note = s[2]
     }
   }
@@ -51,12 +52,12 @@ class table_tagged
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if id == -1 {
-      id = nextTableID(tableName: "tagged", IDName: "id")
+    if !rowFound {
       let dbCommand = "insert into tagged(id, value, note) values (\(id), '\(value.replacingOccurrences(of: "'", with: "''"))', '\(note.replacingOccurrences(of: "'", with: "''"))');"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update tagged set value = '\(value.replacingOccurrences(of: "'", with: "''"))', note = '\(note.replacingOccurrences(of: "'", with: "''"))' where id = \(id);"
+      let dbCommand = "update tagged set value = '\(value.replacingOccurrences(of: "'", with: "''"))', note = '\(note.replacingOccurrences(of: "'", with: "''"))' where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
       updateDatabase(dbCommand)
     }
   }
