@@ -47,10 +47,11 @@ constexpr Line kKeySet[] = {
     {Each::Once, ""},
     {Each::GivenKey, "RowFound = False"},
     {Each::Once, "if sql.isResultSet then"},
-    {Each::Once, "call sql.FetchNext"},
+    {Each::Once, "if sql.FetchNext then"},
     {Each::GivenKey, "RowFound = True"},
     {Each::DateColumn, R"(«prop».TotalSeconds = sql.Field("«field»").«accessor»)"},
     {Each::OtherColumn, R"(«prop» = sql.Field("«field»").«accessor»)"},
+    {Each::Once, "end if"},
     {Each::Once, "end if"},
 };
 
@@ -64,21 +65,35 @@ constexpr Line kConstructor[] = {
 
 // A row is new while its key is unset (a row-id key) or while its key found
 // no row (a key the user gives, which the insert then carries).
+//
+// The Constructor turns auto-commit off, so Delete commits as SaveData does;
+// an SQL error arrives as an exception, which rolls back and is shown.
 constexpr Line kDelete[] = {
     {Each::AutoKey, "if m«key» = «newkey» then exit sub"},
     {Each::GivenKey, "if not RowFound then exit sub"},
+    {Each::Once, ""},
+    {Each::Once, "try"},
     {Each::Once, ""},
     {Each::Once, R"(dim sql As new SQLCommandMBS(dbconnect, "delete from «table» where «key» = :«key»«andkeys»"))"},
     {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
     {Each::Once, "sql.Execute"},
     {Each::Once, ""},
-    {Each::Once, "if dbConnect.Error then"},
-    {Each::Once, R"(MsgBox "Database Error." + EndOfLine + dbConnect.ErrorMessage)"},
-    {Each::Once, "else"},
+    {Each::Once, "dbConnect.Commit"},
+    {Each::Once, ""},
     {Each::AutoKey, "m«key» = «newkey»"},
     {Each::GivenKey, "RowFound = False"},
+    {Each::Once, ""},
+    {Each::Once, "catch r as SQLErrorExceptionMBS"},
+    {Each::Once, "try"},
+    {Each::Once, "if dbConnect <> nil then"},
+    {Each::Once, "dbConnect.rollback"},
     {Each::Once, "end if"},
+    {Each::Once, "catch x as SQLErrorExceptionMBS"},
+    {Each::Once, "end try"},
+    {Each::Once, "MsgBox r.message"},
+    {Each::Once, ""},
+    {Each::Once, "end try"},
 };
 
 constexpr Line kSaveData[] = {
