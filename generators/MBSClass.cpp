@@ -147,8 +147,8 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{R"(sql.Param("«param»").«setter»«value»))", kTypes, kLeadingMethods,
-                                        kLeadingProperties, kKeySet, kTrailingMethods};
+const classgen::XojoClassTables kTables{R"(sql.Param("«param»").«setter»«value»))", false, kTypes,
+                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods};
 
 }  // namespace
 

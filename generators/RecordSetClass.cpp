@@ -189,8 +189,8 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{R"(ParamByName(sql, "«param»") = «value»)", kTypes, kLeadingMethods, {},
-                                        kKeySet, kTrailingMethods};
+const classgen::XojoClassTables kTables{R"(ParamByName(sql, "«param»") = «value»)", true, kTypes,
+                                        kLeadingMethods, {}, kKeySet, kTrailingMethods};
 
 }  // namespace
 

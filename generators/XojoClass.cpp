@@ -2,6 +2,8 @@
 
 #include "RBClass.h"
 
+#include <algorithm>
+
 namespace CodeCutting::classgen {
 
 namespace {
@@ -18,9 +20,31 @@ struct Binding {
     QString setter;
 };
 
-// One binding line per parameter, in the order given.
-QString BindingBlock(const char* format, const std::vector<Binding>& bindings)
+// The bindings in the order given, except that a parameter whose ":name"
+// stands inside another's (scale_difference in scale_difference_uom) comes
+// after that one: a replacement then never rewrites part of a longer name.
+std::vector<Binding> LongerNamesFirst(std::vector<Binding> rest)
 {
+    auto inside = [](const Binding& a, const Binding& b) {
+        const QString pa = QLatin1Char(':') + a.param, pb = QLatin1Char(':') + b.param;
+        return pa.size() < pb.size() && pb.contains(pa, Qt::CaseInsensitive);
+    };
+    std::vector<Binding> ordered;
+    while (!rest.empty()) {
+        size_t next = 0;
+        while (std::any_of(rest.begin(), rest.end(), [&](const Binding& b) { return inside(rest[next], b); }))
+            ++next;  // a strictly longer name always remains, so this ends
+        ordered.push_back(rest[next]);
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(next));
+    }
+    return ordered;
+}
+
+// One binding line per parameter.
+QString BindingBlock(const char* format, std::vector<Binding> bindings, bool byReplacing)
+{
+    if (byReplacing)
+        bindings = LongerNamesFirst(std::move(bindings));
     QStringList lines;
     for (const Binding& b : bindings)
         lines << Fill(QString::fromUtf8(format), {{QStringLiteral("param"), b.param},
@@ -101,9 +125,9 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         {QStringLiteral("insertvalues"), insertValues},
         {QStringLiteral("assignments"), JoinColumns(t, "«field» = :«field»")},
         {QStringLiteral("andkeys"), andKeys},
-        {QStringLiteral("keysetbindings"), BindingBlock(tables.binding, keySetBindings)},
-        {QStringLiteral("deletebindings"), BindingBlock(tables.binding, deleteBindings)},
-        {QStringLiteral("savebindings"), BindingBlock(tables.binding, saveBindings)},
+        {QStringLiteral("keysetbindings"), BindingBlock(tables.binding, keySetBindings, tables.bindsByReplacing)},
+        {QStringLiteral("deletebindings"), BindingBlock(tables.binding, deleteBindings, tables.bindsByReplacing)},
+        {QStringLiteral("savebindings"), BindingBlock(tables.binding, saveBindings, tables.bindsByReplacing)},
     };
     if (t.givenKey)
         RefuseColumnNamed(t, kRowFoundName);

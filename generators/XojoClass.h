@@ -51,6 +51,9 @@ struct XojoPlainProperty {
 struct XojoClassTables {
     // Fills one parameter of a statement: «param», «value» and «setter».
     const char* binding;
+    // The binding lines replace ":" + «param» in the SQL text (without case),
+    // so a name inside a longer one must come after it.
+    bool bindsByReplacing;
     std::span<const XojoTypeRow> types;
     std::span<const XojoMethod> leadingMethods;            // before the properties
     std::span<const XojoPlainProperty> leadingProperties;  // before the key property
