@@ -8,9 +8,12 @@ namespace CodeCutting::classgen {
 
 namespace {
 
-// The column's property as the key's Set accessor names it.
+// The column's property as the key's Set accessor names it: there "value"
+// (in any case, as Xojo names go) is the accessor's parameter.
 QString PropertyInSetAccessor(const QString& name)
 {
+    if (name.compare(QLatin1String("value"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Self.") + name;
     return name;
 }
 
