@@ -206,6 +206,7 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray& data)
 {
     try {
         mResult = NoNewerVersion;
+        mKept.clear();
         QJsonParseError parseError;
         const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
         if (parseError.error != QJsonParseError::NoError)
@@ -235,6 +236,7 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray& data)
                 kept.push_back(std::move(entry));
         }
 
+        mKept = kept;
         if (!kept.empty()) {
             mResult = anyRequired ? RequiredUpdateFound : UpdateFound;
             if (IsAllowed(kAllowUpdateWindow)) {

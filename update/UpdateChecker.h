@@ -83,6 +83,11 @@ public:
     bool UpdateWindowIsOpen() const;
     static bool OSIsSupported();
 
+    // The entries the last check kept, in the packet's order: what the update
+    // window is (or would be, were it allowed) handed. For callers that show
+    // the outcome without a window, such as the command-line driver.
+    const UpdateList& KeptUpdates() const { return mKept; }
+
 protected:
     explicit UpdateChecker(const QString& prefFolder);
 
@@ -107,6 +112,7 @@ private:
     bool mDryRun = false;
     ResultType mResult = NotChecked;
     QString PrefFile;
+    UpdateList mKept;
 };
 
 // The whole check for the application called name, at start-up.

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -615,4 +616,35 @@ TEST(UpdateSettings, TheBuiltInValues)
     EXPECT_TRUE(key.startsWith("30820122300D06092A864886F70D01010105000382010F003082010A0282010100"));
     EXPECT_TRUE(key.endsWith("0203010001"));
     EXPECT_EQ(key, key.toUpper());
+}
+
+// ---- publishing
+
+TEST_F(UpdateCheck, APacketSignedWithTheScriptIsAccepted)
+{
+    const QString keyFile = dir.filePath("private.pem");
+    const QString entriesFile = dir.filePath("entries.json");
+    // Line breaks of either kind, in the data and at its end, stay as they are.
+    const QByteArray entries = array({entry("1.3"), entry("1.4")}) + "\r\n\n";
+    writeFile(keyFile, packetKey().PrivateKeyPem());
+    writeFile(entriesFile, entries);
+    QProcess script;
+    script.start(QStringLiteral(VARNOLT_SOURCE_DIR "/scripts/make-update-packet.sh"), {keyFile, entriesFile});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    const QByteArray packet = script.readAllStandardOutput();
+    // PKCS#1 v1.5 signatures are deterministic: the packet is known to the byte.
+    EXPECT_EQ(packet, "VEZI " + packetKey().Sign(entries).toHex() + "\n" + entries);
+
+    serve(packet);
+    auto checker = makeChecker();
+    checker->Execute();
+    EXPECT_EQ(checker->Result(), UpdateChecker::UpdateFound);
+    EXPECT_EQ(window->versions, (QStringList{"1.3", "1.4"}));
+
+    QProcess wrong;
+    wrong.start(QStringLiteral(VARNOLT_SOURCE_DIR "/scripts/make-update-packet.sh"), {keyFile});
+    ASSERT_TRUE(wrong.waitForFinished(30000));
+    EXPECT_EQ(wrong.exitCode(), 2);
+    EXPECT_TRUE(wrong.readAllStandardOutput().isEmpty());
 }
