@@ -5,7 +5,7 @@
 # byte for byte after the header line "VEZI " + the RSA signature (PKCS#1 v1.5,
 # SHA-256) of exactly those bytes in hexadecimal. The program checks it with
 # the public half of the key (its setting update/publicKey), which is
-#   openssl rsa -in PRIVATE_KEY.pem -pubout -outform DER | xxd -p -u | tr -d '\n'
+#   openssl rsa -in PRIVATE_KEY.pem -pubout -outform DER | od -An -v -tx1 | tr -d ' \n'
 set -euo pipefail
 
 if [ $# -ne 2 ]; then

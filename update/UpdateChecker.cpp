@@ -246,6 +246,7 @@ bool UpdateChecker::ProcessUpdateData(const QByteArray& data)
         }
         return true;
     } catch (const std::exception&) {
+        mKept.clear();
         return !HandleError(VeziLocale::kErrorBadUpdateData());
     }
 }
