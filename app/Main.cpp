@@ -10,6 +10,7 @@
 #include "SQLConnectionMBS.h"
 #include "Theme.h"
 #include "TitleStripWindow.h"
+#include "UpdateChecker.h"
 #include "ccDBHandling.h"
 #include "wndNewExt.h"
 
@@ -29,6 +30,12 @@ constexpr QRgb kInfoBackColor = 0x000000;
 
 // First panel of the info bar: the product and its maker.
 const QString kProductCaption = QStringLiteral("Varnolt by the Varnolt team");
+
+UpdateCheck& updateCheck()
+{
+    static UpdateCheck check = &Vezi::VeziCheck;
+    return check;
+}
 
 QPointer<class Main>& theWindow()
 {
@@ -184,6 +191,10 @@ void Main::IBar_Open(InfoBar* sender)
 
 void Main::Event_Open()
 {
+    // The whole update check, synchronously: the window finishes opening when
+    // it returns. What it raises (an update URL set empty) is shown, and the
+    // window opens all the same.
+    platform::ReportFailures([] { updateCheck()(QStringLiteral("Varnolt")); });
     ppMain()->setValue(0);
 }
 
@@ -326,4 +337,11 @@ class Main* Main()
     if (!window || !window->isOpen())
         new class Main();  // registers itself
     return window;
+}
+
+UpdateCheck SetUpdateCheck(UpdateCheck check)
+{
+    const UpdateCheck previous = updateCheck();
+    updateCheck() = check ? check : &Vezi::VeziCheck;
+    return previous;
 }

@@ -95,3 +95,10 @@ private:
 
 // The open main window, or a new one (which shows itself).
 class Main* Main();
+
+// The update check the main window runs while it opens, with the product's
+// name: Vezi::VeziCheck. Replaceable so that tests and benchmarks open windows
+// without the network and without the user's preferences; nullptr puts
+// Vezi::VeziCheck back. Returns the previous function.
+using UpdateCheck = void (*)(const QString& name);
+UpdateCheck SetUpdateCheck(UpdateCheck check);

@@ -47,8 +47,14 @@ ClassTable CurrentClassTable(const QString& table)
             continue;
         t.columns.push_back(f);
     }
-    if (!t.key.isEmpty())
+    if (!t.key.isEmpty()) {
+        for (qsizetype k = 1; k < KeyFields.size(); ++k)
+            for (const structField& f : t.columns)
+                if (f.Name == KeyFields[k])
+                    t.otherKeys.push_back(f);
+        t.givenKey = !PrimaryFieldIsRowID;
         return t;
+    }
 
     // No key column: address the rows by SQLite's row id, under the first of
     // its names that no column of the table takes for itself.
@@ -71,6 +77,25 @@ ClassTable CurrentClassTable(const QString& table)
                        "hide SQLite's row id, so a class cannot address its rows.")
             .arg(table)
             .toStdString());
+}
+
+bool ClassTable::isOtherKey(const structField& column) const
+{
+    for (const structField& k : otherKeys)
+        if (k.Name == column.Name)
+            return true;
+    return false;
+}
+
+void RefuseColumnNamed(const ClassTable& t, const QString& name)
+{
+    for (const structField& f : t.columns)
+        if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+            throw std::runtime_error(
+                QStringLiteral("The table \"%1\" has a column named %2, a name its generated class needs for "
+                               "itself; no class was written.")
+                    .arg(t.table, f.Name)
+                    .toStdString());
 }
 
 QString JoinColumns(const ClassTable& t, const char* format)

@@ -4,6 +4,7 @@
 #include "SQLConnectionMBS.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace Common {
 std::unique_ptr<SQLConnectionMBS> CurrentDB;
@@ -14,6 +15,8 @@ namespace CodeCutting {
 std::vector<structField> Flds;
 QString PrimaryField;
 TypeCode PrimaryFieldType = TypeCode::Unknown;
+QStringList KeyFields;
+bool PrimaryFieldIsRowID = false;
 
 QString CutColumnName(const QString& name)
 {
@@ -27,10 +30,34 @@ QString CutColumnName(const QString& name)
     return QString::fromUtf8(bytes.constData(), cut);
 }
 
+namespace {
+
+// Whether the table's one key column is an alias of its row id: SQLite makes
+// it one only for the declared type INTEGER in a rowid table, and then keeps
+// no index for the key (any other key has one whose origin is "pk").
+bool KeyIsRowID(const QString& table, const QString& keyType)
+{
+    if (KeyFields.size() != 1 || keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) != 0)
+        return false;
+    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA index_list(") + QuoteIdentifier(table)
+                                                   + QLatin1Char(')'), 0);
+    cmd.Execute();
+    if (!cmd.isResultSet())
+        return true;
+    while (cmd.FetchNext())
+        if (cmd.Field(QStringLiteral("origin")).asStringValue() == QLatin1String("pk"))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void SetupFields(const QString& table)
 {
     Flds.clear();
     PrimaryField.clear();
+    KeyFields.clear();
+    PrimaryFieldIsRowID = false;
 
     SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table)
                                                    + QLatin1Char(')'), 0);
@@ -38,17 +65,28 @@ void SetupFields(const QString& table)
     if (!cmd.isResultSet())
         return;
 
+    std::vector<std::pair<qint32, QString>> keys;  // (position in the key, name)
+    QString keyType;
     while (cmd.FetchNext()) {
         structField field;
         field.Name = CutColumnName(cmd.Field(QStringLiteral("name")).asStringValue());
-        field.fType = TypeCodeOf(cmd.Field(QStringLiteral("type")).asStringValue());
-        if (cmd.Field(QStringLiteral("pk")).asLong() == 1) {
+        const QString declared = cmd.Field(QStringLiteral("type")).asStringValue();
+        field.fType = TypeCodeOf(declared);
+        const qint32 pk = cmd.Field(QStringLiteral("pk")).asLong();
+        if (pk == 1) {
             field.fPK = 1;
             PrimaryField = field.Name;
             PrimaryFieldType = field.fType;
+            keyType = declared;
         }
+        if (pk >= 1)
+            keys.emplace_back(pk, field.Name);
         Flds.push_back(field);
     }
+    std::sort(keys.begin(), keys.end());
+    for (const auto& key : keys)
+        KeyFields << key.second;
+    PrimaryFieldIsRowID = !PrimaryField.isEmpty() && KeyIsRowID(table, keyType);
 }
 
 QString QuoteIdentifier(const QString& name)

@@ -11,6 +11,7 @@
 #include "TypeCode.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ namespace CodeCutting {
 extern std::vector<structField> Flds;
 extern QString PrimaryField;
 extern TypeCode PrimaryFieldType;
+// Every column of the primary key in key order, PrimaryField first (the other
+// key columns are ordinary columns with fPK 0); empty for a table without one.
+extern QStringList KeyFields;
+// True when PrimaryField is SQLite's row id under a name of its own (the one
+// INTEGER PRIMARY KEY column of a rowid table), so SQLite numbers new rows.
+extern bool PrimaryFieldIsRowID;
 
 // Reads the named table's columns through Common::CurrentDB.
 void SetupFields(const QString& table);

@@ -41,14 +41,17 @@ constexpr Line kLastRowID[] = {
 // Set accessor of the key property: loads the row of that key.
 constexpr Line kKeySet[] = {
     {Each::Once, "m«key» = value"},
-    {Each::Once, R"(dim sql As new SQLCommandMBS(dbConnect, "Select * from «table» Where «key» = :mkey"))"},
-    {Each::Once, R"(sql.Param("mkey").«keysetter»value))"},
+    {Each::Once, R"(dim sql As new SQLCommandMBS(dbConnect, "Select * from «table» Where «key» = :mkey«andkeys»"))"},
+    {Each::Block, "«keysetbindings»"},
     {Each::Once, "sql.Execute"},
     {Each::Once, ""},
+    {Each::GivenKey, "RowFound = False"},
     {Each::Once, "if sql.isResultSet then"},
-    {Each::Once, "call sql.FetchNext"},
-    {Each::DateColumn, R"(«field».TotalSeconds = sql.Field("«field»").«accessor»)"},
-    {Each::OtherColumn, R"(«field» = sql.Field("«field»").«accessor»)"},
+    {Each::Once, "if sql.FetchNext then"},
+    {Each::GivenKey, "RowFound = True"},
+    {Each::DateColumn, R"(«prop».TotalSeconds = sql.Field("«field»").«accessor»)"},
+    {Each::OtherColumn, R"(«prop» = sql.Field("«field»").«accessor»)"},
+    {Each::Once, "end if"},
     {Each::Once, "end if"},
 };
 
@@ -60,19 +63,37 @@ constexpr Line kConstructor[] = {
     {Each::DateColumn, "«field».TotalSeconds = 0"},
 };
 
+// A row is new while its key is unset (a row-id key) or while its key found
+// no row (a key the user gives, which the insert then carries).
+//
+// The Constructor turns auto-commit off, so Delete commits as SaveData does;
+// an SQL error arrives as an exception, which rolls back and is shown.
 constexpr Line kDelete[] = {
-    {Each::Once, "if m«key» = «newkey» then exit sub"},
+    {Each::AutoKey, "if m«key» = «newkey» then exit sub"},
+    {Each::GivenKey, "if not RowFound then exit sub"},
     {Each::Once, ""},
-    {Each::Once, R"(dim sql As new SQLCommandMBS(dbconnect, "delete from «table» where «key» = :«key»"))"},
-    {Each::Once, R"(sql.Param("«key»").«deletekeysetter»«key»))"},
+    {Each::Once, "try"},
+    {Each::Once, ""},
+    {Each::Once, R"(dim sql As new SQLCommandMBS(dbconnect, "delete from «table» where «key» = :«key»«andkeys»"))"},
+    {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
     {Each::Once, "sql.Execute"},
     {Each::Once, ""},
-    {Each::Once, "if dbConnect.Error then"},
-    {Each::Once, R"(MsgBox "Database Error." + EndOfLine + dbConnect.ErrorMessage)"},
-    {Each::Once, "else"},
-    {Each::Once, "m«key» = «newkey»"},
+    {Each::Once, "dbConnect.Commit"},
+    {Each::Once, ""},
+    {Each::AutoKey, "m«key» = «newkey»"},
+    {Each::GivenKey, "RowFound = False"},
+    {Each::Once, ""},
+    {Each::Once, "catch r as SQLErrorExceptionMBS"},
+    {Each::Once, "try"},
+    {Each::Once, "if dbConnect <> nil then"},
+    {Each::Once, "dbConnect.rollback"},
     {Each::Once, "end if"},
+    {Each::Once, "catch x as SQLErrorExceptionMBS"},
+    {Each::Once, "end try"},
+    {Each::Once, "MsgBox r.message"},
+    {Each::Once, ""},
+    {Each::Once, "end try"},
 };
 
 constexpr Line kSaveData[] = {
@@ -80,12 +101,14 @@ constexpr Line kSaveData[] = {
     {Each::Once, ""},
     {Each::Once, "try"},
     {Each::Once, ""},
-    {Each::Once, "if m«key» = «newkey» then"},
-    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "insert into «table»(«columns») values («values»);"))"},
+    {Each::AutoKey, "if m«key» = «newkey» then"},
+    {Each::GivenKey, "if not RowFound then"},
+    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "insert into «table»(«insertcolumns») values («insertvalues»);"))"},
     {Each::Once, "else"},
-    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "update «table» set «assignments» where «key» = :mkey;"))"},
-    {Each::Once, R"(sql.Param("mkey").«keysetter»m«key»))"},
+    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "update «table» set «assignments» where «key» = :mkey«andkeys»;"))"},
+    {Each::AutoKey, R"(sql.Param("mkey").«keysetter»m«key»))"},
     {Each::Once, "end if"},
+    {Each::GivenKey, R"(sql.Param("mkey").«keysetter»m«key»))"},
     {Each::Once, ""},
     {Each::Column, R"(sql.Param("«field»").«setter»«field»))"},
     {Each::Once, ""},
@@ -93,9 +116,10 @@ constexpr Line kSaveData[] = {
     {Each::Once, ""},
     {Each::Once, "dbConnect.Commit"},
     {Each::Once, ""},
-    {Each::Once, "if m«key» = «newkey» then"},
-    {Each::Once, "m«key» = «rowidvalue»"},
-    {Each::Once, "end if"},
+    {Each::AutoKey, "if m«key» = «newkey» then"},
+    {Each::AutoKey, "m«key» = «rowidvalue»"},
+    {Each::AutoKey, "end if"},
+    {Each::GivenKey, "RowFound = True"},
     {Each::Once, ""},
     {Each::Once, "catch r as SQLErrorExceptionMBS"},
     {Each::Once, "try"},
@@ -123,8 +147,8 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{kTypes, kLeadingMethods, kLeadingProperties, kKeySet,
-                                        kTrailingMethods};
+const classgen::XojoClassTables kTables{R"(sql.Param("«param»").«setter»«value»))", false, kTypes,
+                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods};
 
 }  // namespace
 

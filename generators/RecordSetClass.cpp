@@ -110,13 +110,15 @@ constexpr Line kParamDouble[] = {
 // the fields are read only when there is a row, as LastRowID does.
 constexpr Line kKeySet[] = {
     {Each::Once, "m«key» = value"},
-    {Each::Once, R"(dim sql As String = "Select * from «table» Where «key» = :mkey")"},
-    {Each::Once, R"(ParamByName(sql, "mkey") = value)"},
+    {Each::Once, R"(dim sql As String = "Select * from «table» Where «key» = :mkey«andkeys»")"},
+    {Each::Block, "«keysetbindings»"},
     {Each::Once, "dim rs As RecordSet = DB.SQLSelect(sql)"},
     {Each::Once, ""},
+    {Each::GivenKey, "RowFound = False"},
     {Each::Once, "if rs <> nil and not rs.eof then"},
-    {Each::DateColumn, R"(«field».TotalSeconds = rs.Field("«field»").«accessor»)"},
-    {Each::OtherColumn, R"(«field» = rs.Field("«field»").«accessor»)"},
+    {Each::GivenKey, "RowFound = True"},
+    {Each::DateColumn, R"(«prop».TotalSeconds = rs.Field("«field»").«accessor»)"},
+    {Each::OtherColumn, R"(«prop» = rs.Field("«field»").«accessor»)"},
     {Each::Once, "end if"},
 };
 
@@ -126,41 +128,46 @@ constexpr Line kConstructor[] = {
     {Each::DateColumn, "«field».TotalSeconds = 0"},
 };
 
+// A row is new while its key is unset (a row-id key) or while its key found
+// no row (a key the user gives, which the insert then carries).
 constexpr Line kDelete[] = {
-    {Each::Once, "if m«key» = «newkey» then exit sub"},
+    {Each::AutoKey, "if m«key» = «newkey» then exit sub"},
+    {Each::GivenKey, "if not RowFound then exit sub"},
     {Each::Once, ""},
-    {Each::Once, R"(dim sql As String = "delete from «table» where «key» = :«key»")"},
-    {Each::Once, R"(ParamByName(sql, "«key»") = «key»)"},
+    {Each::Once, R"(dim sql As String = "delete from «table» where «key» = :«key»«andkeys»")"},
+    {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
     {Each::Once, "DB.SQLExecute(sql)"},
     {Each::Once, ""},
     {Each::Once, "if DB.Error then"},
     {Each::Once, R"(MsgBox "Database Error." + EndOfLine + DB.ErrorMessage)"},
     {Each::Once, "else"},
-    {Each::Once, "m«key» = «newkey»"},
+    {Each::AutoKey, "m«key» = «newkey»"},
+    {Each::GivenKey, "RowFound = False"},
     {Each::Once, "end if"},
 };
 
 constexpr Line kSaveData[] = {
     {Each::Once, "dim sql As String"},
     {Each::Once, ""},
-    {Each::Once, "if m«key» = «newkey» then"},
-    {Each::Once, R"(sql = "insert into «table»(«columns») values («values»);")"},
+    {Each::AutoKey, "if m«key» = «newkey» then"},
+    {Each::GivenKey, "if not RowFound then"},
+    {Each::Once, R"(sql = "insert into «table»(«insertcolumns») values («insertvalues»);")"},
     {Each::Once, "else"},
-    {Each::Once, R"(sql = "update «table» set «assignments» where «key» = :mkey;")"},
+    {Each::Once, R"(sql = "update «table» set «assignments» where «key» = :mkey«andkeys»;")"},
     {Each::Once, "end if"},
     {Each::Once, ""},
-    {Each::Once, R"(ParamByName(sql, "mkey") = m«key»)"},
-    {Each::Column, R"(ParamByName(sql, "«field»") = «field»)"},
+    {Each::Block, "«savebindings»"},
     {Each::Once, ""},
     {Each::Once, "DB.SQLExecute(sql)"},
     {Each::Once, ""},
     {Each::Once, "if DB.Error then"},
     {Each::Once, R"(MsgBox "Database Error." + EndOfLine + DB.ErrorMessage)"},
     {Each::Once, "else"},
-    {Each::Once, "if m«key» = «newkey» then"},
-    {Each::Once, "m«key» = «rowidvalue»"},
-    {Each::Once, "end if"},
+    {Each::AutoKey, "if m«key» = «newkey» then"},
+    {Each::AutoKey, "m«key» = «rowidvalue»"},
+    {Each::AutoKey, "end if"},
+    {Each::GivenKey, "RowFound = True"},
     {Each::Once, "end if"},
 };
 
@@ -182,7 +189,8 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{kTypes, kLeadingMethods, {}, kKeySet, kTrailingMethods};
+const classgen::XojoClassTables kTables{R"(ParamByName(sql, "«param»") = «value»)", true, kTypes,
+                                        kLeadingMethods, {}, kKeySet, kTrailingMethods};
 
 }  // namespace
 

@@ -58,9 +58,9 @@ QString SwiftDB::SourceCodeOn(const QString& sqlDate) const
     };
     out += PropertyCode;
     out += FirstInit;
-    out << QStringLiteral("  init (id : Int) {");
+    out << QStringLiteral("  init (") + KeyParameters + QStringLiteral(") {");
     out += SecondInit;
-    out << QStringLiteral("  func setID (id : Int) {");
+    out << QStringLiteral("  func setID (") + KeyParameters + QStringLiteral(") {");
     out += SecondInit;
     out += SaveCode;
     out << QStringLiteral("}");

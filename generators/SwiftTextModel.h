@@ -14,6 +14,9 @@
 class SwiftDB {
 public:
     QString TableName;
+    // The parameters of the initialiser and of setID that load a row: the
+    // key's value, then those of the key's other columns.
+    QString KeyParameters = QStringLiteral("id : Int");
 
     SwiftDB() { Constructor(); }
     virtual ~SwiftDB() = default;

@@ -29,7 +29,18 @@ TypeCode TypeCodeOf(const QString& declared)
     for (const DeclaredType& row : kDeclaredTypes)
         if (base.compare(QLatin1String(row.declared), Qt::CaseInsensitive) == 0)
             return row.code;
-    return TypeCode::Unknown;
+
+    // Any other declared type: the code of the affinity SQLite itself gives
+    // the column (its rules, in their order, on the whole declared type), so
+    // that a REAL stays a number and an NVARCHAR stays text.
+    auto has = [&](const char* part) { return declared.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    if (has("INT"))
+        return TypeCode::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT"))
+        return TypeCode::String;
+    if (has("BLOB") || declared.isEmpty())
+        return TypeCode::Unknown;
+    return TypeCode::Double;  // REAL, FLOA, DOUB, and NUMERIC affinity for the rest
 }
 
 QString TypeLetter(TypeCode code)

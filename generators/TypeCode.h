@@ -18,12 +18,13 @@ enum class TypeCode {
     Currency,  // C
     Date,      // D
     Boolean,   // B
-    Unknown,   // the declared type is none the program names (the empty code)
+    Unknown,   // a BLOB column or one without a declared type (the empty code)
 };
 
 // The code of a declared type as pragma table_info gives it: the part before
-// any "(" compared without case against the known type names; Unknown when
-// none matches.
+// any "(" compared without case against the known type names; for any other
+// type, the code of SQLite's column affinity for it (INTEGER -> I, TEXT -> S,
+// REAL and NUMERIC -> N); Unknown for BLOB affinity (a BLOB or no type).
 TypeCode TypeCodeOf(const QString& declared);
 
 // The code's letter ("S" ... "B"; empty for Unknown).

@@ -5,11 +5,16 @@
 //
 // Placeholders the tables may use:
 //   once:       «table» «key» «keytype» «keysetter» «deletekeysetter» «newkey»
-//               «rowidvalue» «columns» «values» «assignments»
-//   per column: «field» «type» «accessor» «setter»
+//               «rowidvalue» «insertcolumns» «insertvalues» «assignments»
+//               «andkeys» «keysetbindings» «deletebindings» «savebindings»
+//   per column: «field» «prop» «type» «accessor» «setter»
 // «newkey» is the key's value for a row not yet in the table ("-1" for an
 // integer key, an empty text for any other key); «rowidvalue» stores the new
-// row id into the key after an insert.
+// row id into the key after an insert. «andkeys» adds the other key columns
+// to a where clause (" and b = :b"); the «...bindings» are blocks of the
+// generator's binding line, one per parameter of the key Set accessor's
+// select, of Delete and of SaveData («savebindings»: the key, then the
+// columns). «prop» is the column's property as the key Set accessor names it.
 
 #include "ClassLines.h"
 
@@ -44,6 +49,11 @@ struct XojoPlainProperty {
 };
 
 struct XojoClassTables {
+    // Fills one parameter of a statement: «param», «value» and «setter».
+    const char* binding;
+    // The binding lines replace ":" + «param» in the SQL text (without case),
+    // so a name inside a longer one must come after it.
+    bool bindsByReplacing;
     std::span<const XojoTypeRow> types;
     std::span<const XojoMethod> leadingMethods;            // before the properties
     std::span<const XojoPlainProperty> leadingProperties;  // before the key property

@@ -3,6 +3,17 @@
 using projectitems::kEndOfLine;
 using projectitems::kTextEncodingLine;
 
+QString projectitems::EscapeText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')))
+        return text;
+    QString escaped = text;
+    escaped.replace(QLatin1Char('&'), QLatin1StringView("&amp;"));
+    escaped.replace(QLatin1Char('<'), QLatin1StringView("&lt;"));
+    escaped.replace(QLatin1Char('>'), QLatin1StringView("&gt;"));
+    return escaped;
+}
+
 namespace {
 
 // Appends one document line and its end-of-line sequence.
@@ -18,14 +29,16 @@ inline void line(QString& out, QLatin1StringView text)
     out += kEndOfLine;
 }
 
-// "<" first, then ">"; "&" stays, so escaping escaped text changes nothing.
-QString escapeSource(const QString& text)
+// A constant's value already holds its "&" escaped (by its setter).
+QString escapeMarkup(const QString& text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('<'), QLatin1StringView("&lt;"));
     escaped.replace(QLatin1Char('>'), QLatin1StringView("&gt;"));
     return escaped;
 }
+
+using projectitems::EscapeText;
 
 // One <SourceLine> per piece of the text split at the end-of-line sequence.
 // An empty text gives one empty source line.
@@ -59,22 +72,22 @@ void RBMethod::Reset()
 
 QString RBMethod::SourceCode()
 {
-    SourceLines = escapeSource(SourceLines);
+    const QString name = EscapeText(MethodName), parameters = EscapeText(Parameters);
 
     QString out;
     out.reserve(SourceLines.size() * 2 + 512);
     line(out, QLatin1StringView("<Method>"));
-    line(out, QLatin1StringView("<ItemName>") + MethodName + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<ItemName>") + name + QLatin1StringView("</ItemName>"));
     line(out, QLatin1StringView("<Compatibility></Compatibility>"));
     line(out, QLatin1StringView("<Visible>1</Visible>"));
     line(out, QLatin1StringView("<ItemSource>"));
     line(out, kTextEncodingLine);
     if (!Parameters.isEmpty())
-        line(out, QLatin1StringView("<SourceLine>Sub ") + MethodName + QLatin1Char('(') + Parameters
+        line(out, QLatin1StringView("<SourceLine>Sub ") + name + QLatin1Char('(') + parameters
                       + QLatin1StringView(")</SourceLine>"));
     else
-        line(out, QLatin1StringView("<SourceLine>Sub ") + MethodName + QLatin1StringView("</SourceLine>"));
-    sourceLines(out, SourceLines);
+        line(out, QLatin1StringView("<SourceLine>Sub ") + name + QLatin1StringView("</SourceLine>"));
+    sourceLines(out, EscapeText(SourceLines));
     line(out, QLatin1StringView("<SourceLine></SourceLine>"));
     line(out, QLatin1StringView("<SourceLine>End Sub</SourceLine>"));
     line(out, QLatin1StringView("</ItemSource>"));
@@ -83,10 +96,10 @@ QString RBMethod::SourceCode()
     line(out, QLatin1StringView("<ItemFlags>") + QString::number(MethodType) + QLatin1StringView("</ItemFlags> "));
     line(out, QLatin1StringView("<Shared>0</Shared>"));
     if (!Parameters.isEmpty())
-        line(out, QLatin1StringView("<ItemParams>(") + Parameters + QLatin1StringView(")</ItemParams>"));
+        line(out, QLatin1StringView("<ItemParams>(") + parameters + QLatin1StringView(")</ItemParams>"));
     else
         line(out, QLatin1StringView("<ItemParams></ItemParams>"));
-    line(out, QLatin1StringView("<ItemResult>") + ReturnType + QLatin1StringView("</ItemResult>"));
+    line(out, QLatin1StringView("<ItemResult>") + EscapeText(ReturnType) + QLatin1StringView("</ItemResult>"));
     line(out, QLatin1StringView("</Method>"));
     return out;
 }
@@ -104,12 +117,12 @@ QString RBEventDef::SourceCode()
 {
     QString out;
     line(out, QLatin1StringView("<Hook>"));
-    line(out, QLatin1StringView("<ItemName>") + EventName + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<ItemName>") + EscapeText(EventName) + QLatin1StringView("</ItemName>"));
     line(out, kTextEncodingLine);
     line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>"));
     line(out, QLatin1StringView("<SystemFlags>0</SystemFlags>"));
-    line(out, QLatin1StringView("<ItemParams>") + Parameters + QLatin1StringView("</ItemParams>"));
-    line(out, QLatin1StringView("<ItemResult>") + ReturnType + QLatin1StringView("</ItemResult>"));
+    line(out, QLatin1StringView("<ItemParams>") + EscapeText(Parameters) + QLatin1StringView("</ItemParams>"));
+    line(out, QLatin1StringView("<ItemResult>") + EscapeText(ReturnType) + QLatin1StringView("</ItemResult>"));
     line(out, QLatin1StringView("</Hook>"));
     return out;
 }
@@ -137,8 +150,9 @@ namespace {
 
 // The first rows of a property element, shared by the plain, backing and
 // computed forms: name, source declaration and item declaration.
-void propertyHead(QString& out, const QString& name, const QString& type, const QString& initialValue)
+void propertyHead(QString& out, const QString& rawName, const QString& rawType, const QString& rawInitialValue)
 {
+    const QString name = EscapeText(rawName), type = EscapeText(rawType), initialValue = EscapeText(rawInitialValue);
     const QString declaration = name + QLatin1StringView(" As ") + type;
     line(out, QLatin1StringView("<Property>"));
     line(out, QLatin1StringView("<ItemName>") + name + QLatin1StringView("</ItemName>"));
@@ -166,9 +180,9 @@ void accessor(QString& out, QLatin1StringView tag, QLatin1StringView keyword, co
     line(out, kTextEncodingLine);
     line(out, QLatin1StringView("<SourceLine>") + keyword + QLatin1StringView("</SourceLine>"));
     if (!body.isEmpty())
-        sourceLines(out, body);
+        sourceLines(out, EscapeText(body));
     else
-        line(out, QLatin1StringView("<SourceLine>") + defaultLine + QLatin1StringView("</SourceLine>"));
+        line(out, QLatin1StringView("<SourceLine>") + EscapeText(defaultLine) + QLatin1StringView("</SourceLine>"));
     line(out, QLatin1StringView("<SourceLine>End ") + keyword + QLatin1StringView("</SourceLine>"));
     line(out, QLatin1StringView("</") + tag + QLatin1StringView(">"));
 }
@@ -192,10 +206,7 @@ QString RBProperty::StandardCode() const
 
 QString RBProperty::ComputedCode()
 {
-    // The emptiness test is made on the stored text; an empty body is never
-    // escaped, so it stays empty and gets the default line.
-    SetAccessor = escapeSource(SetAccessor);
-    GetAccessor = escapeSource(GetAccessor);
+    // An empty body gets the default line.
     const QString backing = QLatin1Char('m') + PropertyName;
 
     QString out;
@@ -221,12 +232,12 @@ QString RBProperty::ViewCode() const
 {
     QString out;
     line(out, QLatin1StringView("<ViewProperty>"));
-    line(out, QLatin1StringView("<ObjName>") + PropertyName + QLatin1StringView("</ObjName>"));
+    line(out, QLatin1StringView("<ObjName>") + EscapeText(PropertyName) + QLatin1StringView("</ObjName>"));
     if (Visible)
         line(out, QLatin1StringView("<Visible>1</Visible>"));
     line(out, QLatin1StringView("<PropertyGroup>Behavior</PropertyGroup>"));
     if (!InitialValue.isEmpty())
-        line(out, QLatin1StringView("<PropertyValue>") + InitialValue + QLatin1StringView("</PropertyValue>"));
+        line(out, QLatin1StringView("<PropertyValue>") + EscapeText(InitialValue) + QLatin1StringView("</PropertyValue>"));
     line(out, QLatin1StringView("<ItemType>Integer</ItemType>"));
     line(out, QLatin1StringView("</ViewProperty>"));
     return out;
@@ -249,7 +260,7 @@ void RBConstant::setConstantValue(const QString& value)
 
 QString RBConstant::SourceCode() const
 {
-    const QString nameLine = QLatin1StringView("<ItemName>") + ConstantName + QLatin1StringView("</ItemName>");
+    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeText(ConstantName) + QLatin1StringView("</ItemName>");
     QString out;
     line(out, QLatin1StringView("<Constant>"));
     line(out, nameLine);
@@ -258,7 +269,7 @@ QString RBConstant::SourceCode() const
     line(out, kTextEncodingLine);
     line(out, nameLine);
     line(out, QLatin1StringView("<ItemType>") + QString::number(ConstantType) + QLatin1StringView("</ItemType>"));
-    line(out, QLatin1StringView("<ItemDef>") + mConstantValue + QLatin1StringView("</ItemDef>"));
+    line(out, QLatin1StringView("<ItemDef>") + escapeMarkup(mConstantValue) + QLatin1StringView("</ItemDef>"));
     line(out, QLatin1StringView("<ItemFlags>0</ItemFlags>"));
     line(out, QLatin1StringView("</Constant>"));
     return out;
@@ -279,7 +290,7 @@ void RBStructure::AddSourceLine(const QString& sourceLine)
 
 QString RBStructure::SourceCode() const
 {
-    const QString nameLine = QLatin1StringView("<ItemName>") + StructName + QLatin1StringView("</ItemName>");
+    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeText(StructName) + QLatin1StringView("</ItemName>");
     QString out;
     line(out, QLatin1StringView("<Structure>"));
     line(out, kTextEncodingLine);
@@ -291,7 +302,7 @@ QString RBStructure::SourceCode() const
     line(out, QLatin1StringView("<ItemSource>"));
     line(out, kTextEncodingLine);
     for (const QString& s : SourceLines)
-        line(out, QLatin1StringView("<SourceLine>") + s + QLatin1StringView("</SourceLine>"));
+        line(out, QLatin1StringView("<SourceLine>") + EscapeText(s) + QLatin1StringView("</SourceLine>"));
     line(out, QLatin1StringView("</ItemSource>"));
     line(out, QLatin1StringView("</Structure>"));
     return out;

@@ -3,9 +3,11 @@
 // constants and structures. Each writes its own XML element; every line it
 // writes, the last one included, ends with the end-of-line sequence.
 //
-// Source text (method bodies, accessor bodies) is escaped before it is
-// written: "<" becomes "&lt;", then ">" becomes "&gt;"; "&" is left alone, so
-// escaping twice changes nothing. The escaped text is stored back.
+// Every text that goes into an element (names, parameters, types, values,
+// source lines) is written escaped: "&" becomes "&amp;" first, then "<"
+// "&lt;" and ">" "&gt;", so that any name or code gives a well-formed item.
+// The items keep their texts as given; only the written document is escaped,
+// so writing again gives the same document.
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,9 @@ namespace projectitems {
 inline const QString kEndOfLine = QStringLiteral("\n");
 // The text-encoding element (134217984 is UTF-8's Core Foundation code).
 inline const QString kTextEncodingLine = QStringLiteral("<TextEncoding>134217984</TextEncoding>");
+
+// text as element content: "&" first, then "<" and ">".
+QString EscapeText(const QString& text);
 }  // namespace projectitems
 
 class RBMethod {
@@ -81,7 +86,8 @@ public:
     virtual void Reset();
     virtual QString SourceCode() const;
 
-    // The value is stored with every "&" replaced by "&amp;".
+    // The value is stored with every "&" replaced by "&amp;" (and written
+    // with "<" and ">" escaped as well).
     QString ConstantValue() const { return mConstantValue; }
     void setConstantValue(const QString& value);
 

@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth time
   libarchive-tools
+  clang libclang-rt-14-dev
 )
 
 missing=()

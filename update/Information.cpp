@@ -1,5 +1,6 @@
 #include "Information.h"
 
+#include "HTTPSSocket.h"
 #include "VersionStrings.h"
 #include "VeziLocale.h"
 
@@ -177,7 +178,12 @@ const PropertyTable<Information>& UpdateInformation::Properties()
         Stored<Information>(QStringLiteral("MacBinary"), &U::MacBinary, Visibility::Public),
         Stored<Information>(QStringLiteral("WindowsBinary"), &U::WindowsBinary, Visibility::Public),
         Stored<Information>(QStringLiteral("LinuxBinary"), &U::LinuxBinary, Visibility::Public),
-        // Image (read-only, Picture) and mImage (private, Picture) join here with the HTTP client.
+        // Read-only, both: no JSON value can carry a picture, so a key of either name is ignored.
+        Computed<Information, U>(QStringLiteral("Image"), PropertyType::Picture,
+                                 [](const U& u) -> PropertyValue { return u.Image(); }),
+        Computed<Information, U>(
+            QStringLiteral("mImage"), PropertyType::Picture, [](const U& u) -> PropertyValue { return u.mImage; },
+            Visibility::Private),
         Computed<Information, U>(QStringLiteral("PlatformBinary"), PropertyType::Information,
                                  [](const U& u) -> PropertyValue { return u.PlatformBinary(); }),
         Computed<Information, U>(QStringLiteral("StageCode"), PropertyType::Integer,
@@ -187,6 +193,23 @@ const PropertyTable<Information>& UpdateInformation::Properties()
         isValidRow(),
     };
     return table;
+}
+
+QImage UpdateInformation::Image() const
+{
+    if (!mImage.isNull())
+        return mImage;
+    const QString url = ImageURL.trimmed();
+    if (url.isEmpty())
+        return QImage();
+    HTTPSSocket socket;
+    const QString address = socket.GetRedirectAddress(url, 5, 5);
+    const QByteArray body = socket.Get(address, 5);
+    if (body.isEmpty())
+        return QImage();
+    // Whatever the status: a body that decodes is the picture.
+    mImage = QImage::fromData(body);
+    return mImage;
 }
 
 int UpdateInformation::StageCode() const

@@ -11,6 +11,7 @@
 
 #include "PropertyTable.h"
 
+#include <QImage>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -100,9 +101,11 @@ public:
     std::shared_ptr<BinaryInformation> WindowsBinary;  // ExecutableName required
     std::shared_ptr<BinaryInformation> LinuxBinary;    // ExecutableName required
 
-    // Image (the entry's picture, fetched from ImageURL on first use and kept
-    // in the private cache mImage) joins here with the HTTP client; its row
-    // joins Properties() as a read-only computed property.
+    // The entry's picture, fetched from ImageURL (redirects resolved first,
+    // 5 seconds each) the first time it is asked for and kept from then on.
+    // Null when ImageURL is blank, nothing arrived, or what arrived is no
+    // picture; such an answer is not kept, so the next call fetches again.
+    QImage Image() const;
 
     // The download for the system this program runs on: LinuxBinary.
     std::shared_ptr<BinaryInformation> PlatformBinary() const { return LinuxBinary; }
@@ -116,6 +119,9 @@ public:
 
 protected:
     bool IsInvalid(QString& reason) const override;
+
+private:
+    mutable QImage mImage;  // the cache behind Image()
 };
 
 }  // namespace Vezi

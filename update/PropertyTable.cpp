@@ -87,6 +87,8 @@ PropertyValue ValueFromJSON(const QJsonValue& json, PropertyType type, const QSt
         break;
     case PropertyType::Information:
         // Objects are built by their owners' constructors, never converted.
+    case PropertyType::Picture:
+        // No JSON value carries a picture.
         break;
     }
     detail::ThrowWrongType(name);
@@ -103,6 +105,8 @@ QJsonValue ValueToJSON(const PropertyValue& value)
                 return StringArrayToJSON(v);
             else if constexpr (std::is_same_v<T, std::shared_ptr<Information>>)
                 return v ? QJsonValue(v->ToJSON()) : QJsonValue(QJsonValue::Null);
+            else if constexpr (std::is_same_v<T, QImage>)
+                return QJsonValue::Null;  // a picture has no JSON form
             else
                 return QJsonValue(v);
         },

@@ -15,6 +15,7 @@
 //             [](const UpdateInformation& e) -> PropertyValue { return e.StageCode(); }),
 //     };
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QString>
@@ -29,11 +30,12 @@ namespace Vezi {
 
 class Information;
 
-enum class PropertyType { String, Boolean, Integer, Double, StringArray, Information };
+enum class PropertyType { String, Boolean, Integer, Double, StringArray, Information, Picture };
 enum class Visibility { Public, Private };
 
 // A property's value; monostate is "Nil" (an object property that is not set).
-using PropertyValue = std::variant<std::monostate, QString, bool, int, double, QStringList, std::shared_ptr<Information>>;
+using PropertyValue =
+    std::variant<std::monostate, QString, bool, int, double, QStringList, std::shared_ptr<Information>, QImage>;
 
 template <class Owner>
 struct Property {
@@ -55,10 +57,10 @@ using PropertyTable = std::vector<Property<Owner>>;
 // std::runtime_error naming the property when the JSON type does not fit:
 // no conversion between strings, numbers and booleans, null fits nothing.
 // A string array takes an array of strings, numbers and booleans, each as
-// its text. An Information property takes no JSON value here.
+// its text. An Information or Picture property takes no JSON value here.
 PropertyValue ValueFromJSON(const QJsonValue& json, PropertyType type, const QString& name);
 
-// The JSON form of a value: Nil as null, an Information as its ToJSON().
+// The JSON form of a value: Nil as null, an Information as its ToJSON(), a picture as null.
 QJsonValue ValueToJSON(const PropertyValue& value);
 
 // A string list's JSON form and back. A string element is taken as it is, a

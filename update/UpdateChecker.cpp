@@ -1,79 +1,306 @@
-// A minimal checker, enough to build and exercise the update window: it
-// fetches nothing, offers nothing, reads and writes no preferences, and keeps
-// ignored versions in memory only. The full update check replaces this file.
-#include "FolderItem.h"  // UpdateChecker.h uses FolderItemRef without including it
 #include "UpdateChecker.h"
 
-#include <QHash>
+#include "Dialogs.h"
+#include "HTTPSSocket.h"
+#include "Preferences.h"
+#include "TrueExecutableFile.h"
+#include "UpdatePacket.h"
+#include "UpdateSettings.h"
+#include "VersionStrings.h"
+#include "VeziException.h"
+#include "VeziLocale.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <stdexcept>
 
 namespace Vezi {
 
 namespace {
 
-std::shared_ptr<UpdateUserInterface>& installedInterface()
+// Every fetch of the packet waits this long for silence to end, in seconds.
+constexpr int kFetchTimeout = 5;
+constexpr int kMaxRedirects = 5;
+
+std::shared_ptr<UpdateUserInterface>& userInterface()
 {
     static std::shared_ptr<UpdateUserInterface> ui;
     return ui;
-}
-
-// The header keeps no private state of this minimal checker.
-QHash<const UpdateChecker*, QStringList>& ignoredVersions()
-{
-    static QHash<const UpdateChecker*, QStringList> ignored;
-    return ignored;
 }
 
 }  // namespace
 
 std::shared_ptr<UpdateUserInterface> SetUpdateUserInterface(std::shared_ptr<UpdateUserInterface> ui)
 {
-    std::shared_ptr<UpdateUserInterface> previous = std::move(installedInterface());
-    installedInterface() = std::move(ui);
+    std::shared_ptr<UpdateUserInterface> previous = std::move(userInterface());
+    userInterface() = std::move(ui);
     return previous;
 }
+
+// ---- construction and the preferences
 
 std::shared_ptr<UpdateChecker> UpdateChecker::Create(const QString& prefFolder)
 {
     return std::shared_ptr<UpdateChecker>(new UpdateChecker(prefFolder));
 }
 
-UpdateChecker::UpdateChecker(const QString&) {}
+UpdateChecker::UpdateChecker(const QString& prefFolder) : PrefFile(PreferencesFile(prefFolder))
+{
+    LoadPrefs(PrefFile, Properties(), *this);
+}
 
 UpdateChecker::~UpdateChecker()
 {
-    ignoredVersions().remove(this);
+    SavePrefs(PrefFile, Properties(), *this);
 }
 
-bool UpdateChecker::DryRun() const { return false; }
-
-void UpdateChecker::Execute() {}
+const PropertyTable<UpdateChecker>& UpdateChecker::Properties()
+{
+    using U = UpdateChecker;
+    static const PropertyTable<U> table{
+        Stored<U>(QStringLiteral("AllowedStage"), &U::AllowedStage, Visibility::Public),
+        Stored<U>(QStringLiteral("AllowRedirection"), &U::AllowRedirection, Visibility::Public),
+        Stored<U>(QStringLiteral("DefaultUseTransparency"), &U::DefaultUseTransparency, Visibility::Public),
+        Stored<U>(QStringLiteral("HonorIgnored"), &U::HonorIgnored, Visibility::Public),
+        Stored<U>(QStringLiteral("IgnoreVersionsPref"), &U::IgnoreVersionsPref, Visibility::Private),
+        Stored<U>(QStringLiteral("mDryRun"), &U::mDryRun, Visibility::Private),
+        Stored<U>(QStringLiteral("PrefFile"), &U::PrefFile, Visibility::Private),
+        Stored<U>(QStringLiteral("QuitOnCancelIfRequired"), &U::QuitOnCancelIfRequired, Visibility::Public),
+        Stored<U>(QStringLiteral("ServerPublicRSAKey"), &U::ServerPublicRSAKey, Visibility::Public),
+        Stored<U>(QStringLiteral("UpdateURL"), &U::UpdateURL, Visibility::Public),
+        Computed<U, U>(QStringLiteral("UpdateWindowIsOpen"), PropertyType::Boolean,
+                       [](const U& u) -> PropertyValue { return u.UpdateWindowIsOpen(); }),
+    };
+    return table;
+}
 
 void UpdateChecker::IgnoreVersion(const QString& version)
 {
-    QStringList& list = ignoredVersions()[this];
-    if (!version.isEmpty() && !list.contains(version, Qt::CaseInsensitive))
-        list.append(version);
+    AddIgnoredVersion(IgnoreVersionsPref, version);
 }
 
 void UpdateChecker::ResetIgnored()
 {
-    ignoredVersions().remove(this);
+    IgnoreVersionsPref.clear();
 }
 
-UpdateChecker::ResultType UpdateChecker::Result() const { return NotChecked; }
+// ---- state
 
-void UpdateChecker::TestUpdate(const QString&) {}
+bool UpdateChecker::DryRun() const
+{
+    return mDryRun;
+}
+
+UpdateChecker::ResultType UpdateChecker::Result() const
+{
+    return mResult;
+}
 
 bool UpdateChecker::UpdateWindowIsOpen() const
 {
-    const std::shared_ptr<UpdateUserInterface>& ui = installedInterface();
+    const std::shared_ptr<UpdateUserInterface>& ui = userInterface();
     return ui && ui->UpdateWindowIsOpen();
 }
 
-bool UpdateChecker::OSIsSupported() { return true; }
+bool UpdateChecker::OSIsSupported()
+{
+    return true;
+}
 
-void VeziCheck(const QString&) {}
+bool UpdateChecker::IsAllowed(uint32_t flags) const
+{
+    return (AllowedInteraction & flags) == flags;
+}
 
-bool IsWriteableRecursive(const FolderItemRef&) { return false; }
+// ---- the check
+
+void UpdateChecker::Execute()
+{
+    if (UpdateWindowIsOpen()) {
+        mResult = WindowAlreadyOpen;
+        return;
+    }
+    if (!OSIsSupported()) {
+        mResult = UnsupportedPlatform;
+        return;
+    }
+    // The replacement writes the application's folder and everything in it,
+    // and moves it within the folder that holds it.
+    const FolderItem bundle = TrueExecutableFile();
+    if (!QFileInfo(QFileInfo(bundle.NativePath()).absolutePath()).isWritable()
+        || !IsWriteableRecursive(bundle)) {
+        mResult = NoWriteAccess;
+        return;
+    }
+    mDryRun = false;
+    if (UpdateURL.trimmed().isEmpty())
+        throw VeziException(VeziException::kErrorMissingUpdateURL(), QStringLiteral("Vezi.UpdateChecker.Execute"));
+
+    QString url = UpdateURL;
+    if (AllowRedirection) {
+        HTTPSSocket socket;
+        url = socket.GetRedirectAddress(url, kFetchTimeout, kMaxRedirects);
+    }
+
+    while (true) {
+        QByteArray body;
+        int status = 0;
+        {
+            HTTPSSocket socket;
+            body = socket.Get(url, kFetchTimeout);
+            status = socket.HTTPStatusCode();
+        }
+        if (status == 404) {
+            mResult = NoNewerVersion;
+            return;
+        }
+        QString error;
+        QByteArray header, data;
+        if (body.isEmpty()) {
+            error = VeziLocale::kErrorNoUpdateData();
+        } else {
+            SeparatePacket(body, header, data);
+            if (!HasPacketMarker(header))
+                error = VeziLocale::kErrorIncorrectPacketMarker();
+            else if (!PacketSignatureVerifies(header, data, ServerPublicRSAKey))
+                error = VeziLocale::kErrorIncorrectPacketSignature();
+        }
+        if (!error.isEmpty()) {
+            if (!HandleError(error))
+                return;
+            continue;
+        }
+        if (ProcessUpdateData(data))
+            return;
+    }
+}
+
+void UpdateChecker::SeparatePacket(const QByteArray& packet, QByteArray& header, QByteArray& data)
+{
+    Vezi::SeparatePacket(packet, header, data);
+}
+
+bool UpdateChecker::HandleError(const QString& message)
+{
+    bool tryAgain = false;
+    if (IsAllowed(kAllowErrorDialog)) {
+        platform::MessageDialogRequest request;
+        request.message = VeziLocale::kErrorOccurredMessage();
+        request.explanation = message;
+        request.actionCaption = VeziLocale::kTryAgainButton();
+        request.actionVisible = true;
+        request.cancelCaption = VeziLocale::kLaterButton();
+        request.cancelVisible = true;
+        request.alternateVisible = false;
+        tryAgain = platform::ShowMessageDialog(request) == platform::DialogButton::Action;
+    }
+    if (!tryAgain)
+        mResult = CheckFailed;
+    return tryAgain;
+}
+
+bool UpdateChecker::ProcessUpdateData(const QByteArray& data)
+{
+    try {
+        mResult = NoNewerVersion;
+        mKept.clear();
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            throw std::runtime_error("The update data is not JSON.");
+        if (!document.isArray())
+            throw std::runtime_error("The update data is not a JSON array.");
+        const QJsonArray entries = document.array();
+
+        const double current = DryRun() ? -1.0 : VersionToDouble(AppVersionString());
+        UpdateList kept;
+        bool anyRequired = false;
+        for (const QJsonValue& element : entries) {
+            auto entry = std::make_shared<UpdateInformation>(element);
+            if (!entry->PlatformBinary())
+                continue;
+            if (entry->StageCode() < AllowedStage)
+                continue;
+            if (!(entry->VersionAsDouble() > current))
+                continue;
+            const bool required = !entry->MinimumRequiredVersion.isEmpty()
+                                  && VersionToDouble(entry->MinimumRequiredVersion) > current;
+            anyRequired = anyRequired || required;
+            const bool ignored = !required && HonorIgnored && IsIgnoredVersion(IgnoreVersionsPref, entry->Version);
+            if (ignored)
+                mResult = OnlyIgnoredUpdates;
+            else
+                kept.push_back(std::move(entry));
+        }
+
+        mKept = kept;
+        if (!kept.empty()) {
+            mResult = anyRequired ? RequiredUpdateFound : UpdateFound;
+            if (IsAllowed(kAllowUpdateWindow)) {
+                if (const std::shared_ptr<UpdateUserInterface> ui = userInterface())
+                    ui->ChooseUpdate(shared_from_this(), kept);
+            }
+        }
+        return true;
+    } catch (const std::exception&) {
+        mKept.clear();
+        return !HandleError(VeziLocale::kErrorBadUpdateData());
+    }
+}
+
+void UpdateChecker::TestUpdate(const QString& data)
+{
+    if (UpdateWindowIsOpen()) {
+        mResult = WindowAlreadyOpen;
+        return;
+    }
+    mDryRun = true;
+    const QByteArray bytes = data.toUtf8();
+    while (!ProcessUpdateData(bytes)) {
+    }
+}
+
+// ---- module functions
+
+void VeziCheck(const QString& name)
+{
+    const std::shared_ptr<UpdateChecker> checker = UpdateChecker::Create(PreferencesFolder(name));
+    checker->ServerPublicRSAKey = PublicRSAKeySetting();
+    checker->UpdateURL = UpdateURLSetting();
+    checker->Execute();
+}
+
+bool IsWriteableRecursive(const FolderItemRef& item)
+{
+    if (!item)
+        return false;
+    const QFileInfo top(item->NativePath());
+    // A link is not followed: it is an entry of its folder, replaced as such.
+    if (top.isSymLink() || !top.isDir() || !top.isWritable())
+        return top.isWritable();
+
+    QStringList folders{top.absoluteFilePath()};
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QFileInfo folder(folders[i]);
+        // A folder that cannot be listed may hide anything; it cannot be replaced either.
+        if (!folder.isReadable() || !folder.isExecutable())
+            return false;
+        const QFileInfoList items = QDir(folders[i]).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& entry : items) {
+            // Its folder, already found writable, decides over a link; what it points at does not matter.
+            if (entry.isSymLink())
+                continue;
+            if (!entry.isWritable())
+                return false;
+            if (entry.isDir())
+                folders.append(entry.absoluteFilePath());
+        }
+    }
+    return true;
+}
 
 }  // namespace Vezi

@@ -10,7 +10,9 @@
 // installed, no update window is open and none can be opened. The error
 // dialog goes through the dialog layer (platform/Dialogs.h).
 
+#include "FolderItem.h"
 #include "Information.h"
+#include "PropertyTable.h"
 
 #include <QImage>
 #include <QString>
@@ -81,10 +83,36 @@ public:
     bool UpdateWindowIsOpen() const;
     static bool OSIsSupported();
 
-    // (The private members are the implementer's: HandleError, IsAllowed,
-    // ProcessUpdateData, SeparatePacket, the preferences, mDryRun, mResult.)
+    // The entries the last check kept, in the packet's order: what the update
+    // window is (or would be, were it allowed) handed. For callers that show
+    // the outcome without a window, such as the command-line driver.
+    const UpdateList& KeptUpdates() const { return mKept; }
+
 protected:
     explicit UpdateChecker(const QString& prefFolder);
+
+private:
+    // The fuzz target's way to ProcessUpdateData; defined only there.
+    friend struct UpdateCheckerFuzzAccess;
+
+    // Offers the Try Again / Later dialog with message as its explanation
+    // (when allowed); true when the user chose Try Again. Otherwise the
+    // result becomes CheckFailed.
+    bool HandleError(const QString& message);
+    bool IsAllowed(uint32_t flags) const;
+    // Reads and filters the packet's data and hands what is kept to the
+    // update window; false when the user wants the packet fetched (or, in a
+    // dry run, processed) again after a bad-data error.
+    bool ProcessUpdateData(const QByteArray& data);
+    static void SeparatePacket(const QByteArray& packet, QByteArray& header, QByteArray& data);
+
+    static const PropertyTable<UpdateChecker>& Properties();
+
+    QStringList IgnoreVersionsPref;  // the one preference: versions the user chose to skip
+    bool mDryRun = false;
+    ResultType mResult = NotChecked;
+    QString PrefFile;
+    UpdateList mKept;
 };
 
 // The whole check for the application called name, at start-up.

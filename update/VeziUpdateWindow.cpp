@@ -95,13 +95,6 @@ QImage faded(const QImage& source)
     return result;
 }
 
-// The entry's own picture. (The entries fetch theirs with the update check;
-// until then an entry has none.)
-QImage entryPicture(const UpdateInformation&)
-{
-    return QImage();
-}
-
 // Replaces every placeholder in text, in any letter case, as the program's
 // own string functions compare.
 QString replaced(QString text, const QString& placeholder, const QString& value)
@@ -670,7 +663,8 @@ void VeziUpdateWindow::DisplayVersionInfo(const std::shared_ptr<UpdateInformatio
     lblSecondary()->setText(replaced(secondary, QStringLiteral("<<ThisVersion>>"), Vezi::AppVersionString()));
 
     bool transparency = update->UseTransparency;
-    QImage picture = entryPicture(*update);
+    // Fetched on the first ask (the window waits for it).
+    QImage picture = update->Image();
     if (picture.isNull() && Checker) {
         picture = Checker->DefaultImage;
         transparency = Checker->DefaultUseTransparency;

@@ -116,6 +116,8 @@ int main(int argc, char** argv)
     TestDatabase sample(QString::fromUtf8(kSampleSql), QStringLiteral("shop.db"));
     platform::setDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
 
+    // Measured and shown without the update check, which would wait on the network.
+    SetUpdateCheck([](const QString&) {});
     NewAppInstance(app);
     OpenApplication(app);
     class Main* window = Main();

@@ -42,6 +42,8 @@ bool waitUntilShown(QWidget* window)
 int runChild(int argc, char** argv)
 {
     class App app(argc, argv);
+    // Measured and shown without the update check, which would wait on the network.
+    SetUpdateCheck([](const QString&) {});
     NewAppInstance(app);
     OpenApplication(app);
     const bool shown = waitUntilShown(Main());
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
         return runChild(argc, argv);
 
     class App app(argc, argv);
+    // Measured and shown without the update check, which would wait on the network.
+    SetUpdateCheck([](const QString&) {});
     NewAppInstance(app);
     gSelf = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);

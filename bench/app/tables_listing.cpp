@@ -70,6 +70,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     class App app(argc, argv);
+    // Measured and shown without the update check, which would wait on the network.
+    SetUpdateCheck([](const QString&) {});
     NewAppInstance(app);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 
 #include "CodeCutting.h"
 #include "Dialogs.h"
+#include "ScriptedDialogs.h"
 #include "SQLConnectionMBS.h"
 
 #include <QDir>
@@ -36,17 +37,6 @@ extern char** environ;
 namespace {
 
 const char* kTable = "bench";
-
-// Answers the save dialog with a fixed path.
-class FixedAnswer : public platform::DialogAnswerer {
-public:
-    explicit FixedAnswer(QString path) : mPath(std::move(path)) {}
-    std::optional<QString> fileDialog(const platform::FileDialogRequest&) override { return mPath; }
-    void message(const platform::MessageRequest&) override {}
-
-private:
-    QString mPath;
-};
 
 void check(int rc, sqlite3* db, const char* what)
 {
@@ -115,7 +105,7 @@ long countRows(const std::string& path)
 int runExport(const char* dbPath, const char* table, const char* outPath)
 {
     try {
-        platform::setDialogAnswerer(std::make_shared<FixedAnswer>(QString::fromUtf8(outPath)));
+        platform::setDialogAnswerer(std::make_shared<FixedFileAnswer>(QString::fromUtf8(outPath)));
         auto db = std::make_unique<SQLConnectionMBS>();
         db->Connect(QString::fromUtf8(dbPath), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
         Common::CurrentDB = std::move(db);

@@ -10,8 +10,11 @@
 #include "CodeCutting.h"
 #include "Dialogs.h"
 #include "SQLConnectionMBS.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <algorithm>
@@ -19,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,51 +29,31 @@
 
 namespace {
 
-class FixedAnswer : public platform::DialogAnswerer {
-public:
-    explicit FixedAnswer(QString path) : mPath(std::move(path)) {}
-    std::optional<QString> fileDialog(const platform::FileDialogRequest&) override { return mPath; }
-    void message(const platform::MessageRequest&) override {}
-
-private:
-    QString mPath;
-};
-
-void check(int rc, sqlite3* db, const char* what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
 void buildDatabase(const std::string& path, long rows)
 {
-    std::remove(path.c_str());
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.c_str(), &db), db, "open");
-    check(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, v double);",
-                       nullptr, nullptr, nullptr),
-          db, "schema");
-    const std::string fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                             + std::to_string(rows) + ") INSERT INTO t SELECT i, 'row ' || i, i * 0.5 FROM n;";
-    check(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), db, "rows");
-    sqlite3_close(db);
+    QFile::remove(QString::fromStdString(path));
+    RunSqlScript(QString::fromStdString(path),
+                 QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, v double);"
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO t SELECT i, 'row ' || i, i * 0.5 FROM n;")
+                     .arg(rows));
 }
 
 // The other program: takes the lock, says so on the pipe, holds it, commits.
 [[noreturn]] void holdLock(const std::string& path, double seconds, int ready)
 {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(path.c_str(), &db), db, "open (writer)");
-    check(sqlite3_exec(db, "BEGIN EXCLUSIVE; UPDATE t SET v = v + 1 WHERE id = 1;", nullptr, nullptr, nullptr), db,
-          "lock");
-    const char byte = 1;
-    if (write(ready, &byte, 1) != 1)
+    try {
+        SqlWriter writer(QString::fromStdString(path));
+        writer.exec(QStringLiteral("BEGIN EXCLUSIVE; UPDATE t SET v = v + 1 WHERE id = 1;"));
+        const char byte = 1;
+        if (write(ready, &byte, 1) != 1)
+            _exit(1);
+        usleep(static_cast<useconds_t>(seconds * 1e6));
+        writer.exec(QStringLiteral("COMMIT"));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "writer: %s\n", e.what());
         _exit(1);
-    usleep(static_cast<useconds_t>(seconds * 1e6));
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
-    sqlite3_close(db);
+    }
     _exit(0);
 }
 
@@ -120,7 +102,7 @@ int main(int argc, char** argv)
     const std::string db = dir + "/lock_wait.db";
     buildDatabase(db, rows);
     const QString out = QString::fromStdString(dir + "/lock_wait.json");
-    platform::setDialogAnswerer(std::make_shared<FixedAnswer>(out));
+    platform::setDialogAnswerer(std::make_shared<FixedFileAnswer>(out));
 
     std::vector<double> free, locked;
     for (int run = 0; run < runs; ++run) {

@@ -9,3 +9,4 @@
 void PrintLine(std::FILE* out, const QString& text);
 
 int UnpackCommand(const QStringList& arguments);  // vezi unpack ZIP DIR
+int CheckCommand(const QStringList& arguments);   // vezi check URL [options]

@@ -2,6 +2,8 @@
 //
 //     vezi version STRING    prints the version number of STRING
 //     vezi unpack ZIP DIR    unpacks ZIP into DIR with the archive shell
+//     vezi check URL [--key HEX] [--stage N] [--app-version V] [--prefs DIR]
+//                            the update check against URL, without dialogs
 //
 // Exit status: 0 done, 1 the engine refused the input (the reason is on
 // stderr), 2 wrong usage. A new subcommand is one function and one row of
@@ -30,7 +32,8 @@ constexpr int kUsage = 2;
 struct Command {
     const char* name;
     const char* arguments;  // for the usage text
-    int argumentCount;
+    int minArguments;
+    int maxArguments;
     int (*run)(const QStringList& arguments);
 };
 
@@ -50,8 +53,9 @@ int versionCommand(const QStringList& arguments)
 }
 
 const Command kCommands[] = {
-    {"version", "STRING", 1, versionCommand},
-    {"unpack", "ZIP DIR", 2, UnpackCommand},
+    {"version", "STRING", 1, 1, versionCommand},
+    {"unpack", "ZIP DIR", 2, 2, UnpackCommand},
+    {"check", "URL [--key HEX] [--stage N] [--app-version V] [--prefs DIR]", 1, 9, CheckCommand},
 };
 
 int usage()
@@ -73,7 +77,7 @@ int main(int argc, char** argv)
     for (const Command& command : kCommands) {
         if (args[0] != QLatin1String(command.name))
             continue;
-        if (args.size() - 1 != command.argumentCount)
+        if (args.size() - 1 < command.minArguments || args.size() - 1 > command.maxArguments)
             return usage();
         try {
             return command.run(args.mid(1));

@@ -124,6 +124,48 @@ TEST_P(ClassGeneratorRun, NoAddressableRowIsAnError)
     EXPECT_EQ(readFile(path), "old content\n");
 }
 
+// A class whose key the user gives keeps a flag of its own; a column of that
+// name is refused, after the dialog and before the file is touched. So is a
+// Swift key column after the first named like the initialiser's id.
+TEST_P(ClassGeneratorRun, NamesTheClassNeedsAreRefused)
+{
+    const bool swift = QLatin1String(GetParam().ext) == QLatin1String("swift");
+    TestDatabase db("CREATE TABLE flagged (code TEXT PRIMARY KEY, rowfound integer);"
+                    "CREATE TABLE numbered (id INTEGER PRIMARY KEY, RowFound integer);"
+                    "CREATE TABLE second_id (a TEXT, id INTEGER, PRIMARY KEY (a, id));");
+    fixture::connectAsCurrent(db);
+    const QString path = dir.filePath(QStringLiteral("kept.") + GetParam().ext);
+    writeFile(path, "old content\n");
+    const struct {
+        const char* table;
+        const char* refused;  // nullptr: a class is written
+    } cases[] = {
+        {"flagged", "column named rowfound"},
+        {"numbered", nullptr},  // a row-id key needs no flag
+        {"second_id", swift ? "key column named id" : nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        ScopedDialogs dialogs;
+        dialogs->answerFile(path);
+        if (!c.refused) {
+            EXPECT_NO_THROW(GetParam().generator(QString::fromLatin1(c.table)));
+            writeFile(path, "old content\n");
+            continue;
+        }
+        try {
+            GetParam().generator(QString::fromLatin1(c.table));
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(dialogs->fileRequests.size(), 1u);
+        EXPECT_EQ(readFile(path), "old content\n");
+    }
+    Common::CurrentDB.reset();
+    Db();  // back to the standard fixture
+}
+
 // Every table of the standard fixture gives a class, from the first line to
 // the last (the shapes are checked line by line in each generator's own test).
 TEST_P(ClassGeneratorRun, EveryFixtureTableGivesAClass)

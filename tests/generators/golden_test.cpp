@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenFile, ::testing::Combine(::testing::Values
 // A case list that reads as empty would let every comparison pass unseen.
 TEST(GoldenFile, CasesCoverTheFixture)
 {
-    EXPECT_EQ(GoldenCases().size(), 14u);
+    EXPECT_EQ(GoldenCases().size(), 20u);
 }
 
 }  // namespace

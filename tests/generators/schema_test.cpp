@@ -44,9 +44,15 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
         {"INTEGER", "I"}, {"Integer", "I"}, {"LONGINT", "I"},
         {"numeric", "N"}, {"DOUBLE", "N"}, {"currency", "C"},
         {"date", "D"}, {"DATETIME", "D"}, {"timestamp", "D"}, {"boolean", "B"},
-        // No match gives the empty code, never the previous column's.
-        {"REAL", ""}, {"INT", ""}, {"FLOAT", ""}, {"BLOB", ""}, {"DECIMAL(10,2)", ""},
-        {"VARCHAR (20)", ""}, {"", ""}, {"Integer", "I"}, {"DOUBLE PRECISION", ""},
+        // Any other type takes the code of SQLite's affinity for it, in the
+        // order of SQLite's rules (so "FLOATING POINT" holds "INT": I); a BLOB
+        // and no type give the empty code, never the previous column's.
+        {"REAL", "N"}, {"INT", "I"}, {"FLOAT", "N"}, {"BLOB", ""}, {"DECIMAL(10,2)", "N"},
+        {"VARCHAR (20)", "S"}, {"", ""}, {"Integer", "I"}, {"DOUBLE PRECISION", "N"},
+        {"BIGINT", "I"}, {"SMALLINT", "I"}, {"unsigned big int", "I"}, {"NVARCHAR(100)", "S"},
+        {"NCHAR(5)", "S"}, {"CLOB", "S"}, {"longtext", "S"}, {"CHARINT", "I"}, {"FLOATING POINT", "I"},
+        {"blob(10)", ""}, {"BLOBTEXT", "S"}, {"double(5)", "N"}, {"Real", "N"}, {"VARIANT", "N"},
+        {"BOOL", "N"}, {"numeric(10,2)", "N"}, {"DATETIME2", "N"},
     };
     QString sql = "CREATE TABLE t (";
     std::vector<Col> expected;
@@ -75,8 +81,8 @@ TEST(SetupFields, KeysAndNames)
         QString keyType;
     } cases[] = {
         {fixture::kUnmatched,
-         {{"raw", "", 0}, {"i", "I", 0}, {"r", "", 0}, {"f", "", 0}, {"dec", "", 0}, {"vs", "", 0},
-          {"untyped", "", 0}, {"small", "", 0}, {"s", "S", 0}, {"x", "", 0}},
+         {{"raw", "", 0}, {"i", "I", 0}, {"r", "N", 0}, {"f", "N", 0}, {"dec", "N", 0}, {"vs", "S", 0},
+          {"untyped", "", 0}, {"small", "I", 0}, {"s", "S", 0}, {"x", "N", 0}},
          "", ""},
         {fixture::kTextKey, {{"code", "S", 1}, {"name", "S", 0}, {"amount", "C", 0}}, "code", "S"},
         {fixture::kComposite, {{"a", "I", 1}, {"b", "S", 0}, {"c", "N", 0}}, "a", "I"},
@@ -99,6 +105,37 @@ TEST(SetupFields, KeysAndNames)
         if (!c.key.isEmpty()) {
             EXPECT_EQ(CodeCutting::TypeLetter(CodeCutting::PrimaryFieldType), c.keyType);
         }
+    }
+}
+
+// Every key column in key order, whatever the column order; and whether the
+// key is the row id under its own name (only then SQLite numbers new rows).
+TEST(SetupFields, KeyColumnsAndTheRowIDAlias)
+{
+    TestDatabase db("CREATE TABLE alias (id INTEGER PRIMARY KEY, x TEXT);"
+                    "CREATE TABLE lower (id integer primary key, x TEXT);"
+                    "CREATE TABLE descending (id INTEGER PRIMARY KEY DESC, x TEXT);"
+                    "CREATE TABLE short_int (id INT PRIMARY KEY, x TEXT);"
+                    "CREATE TABLE no_rowid (id INTEGER PRIMARY KEY, x TEXT) WITHOUT ROWID;"
+                    "CREATE TABLE reordered (x TEXT, y INTEGER, z TEXT, PRIMARY KEY (z, x));"
+                    "CREATE TABLE keyless (x TEXT);");
+    connectAsCurrent(db);
+    const struct {
+        const char* table;
+        QStringList keys;
+        bool rowid;
+    } cases[] = {
+        {"alias", {"id"}, true},          {"lower", {"id"}, true},
+        {"descending", {"id"}, false},    {"short_int", {"id"}, false},
+        {"no_rowid", {"id"}, false},      {"reordered", {"z", "x"}, false},
+        {"keyless", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        CodeCutting::SetupFields(c.table);
+        EXPECT_EQ(CodeCutting::KeyFields, c.keys);
+        EXPECT_EQ(CodeCutting::PrimaryField, c.keys.value(0));
+        EXPECT_EQ(CodeCutting::PrimaryFieldIsRowID, c.rowid);
     }
 }
 

@@ -3,6 +3,7 @@
 // end-of-line included.
 #include "RBClass.h"
 
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -210,12 +211,13 @@ TEST(RBClassDocument, EmptyClassIsThe32LineSkeleton)
     EXPECT_EQ(c.SourceCode(), text) << "SourceCode may be called again";
 }
 
-TEST(RBClassDocument, SuperclassAddsOneRowAndNamesAreWrittenUnescaped)
+TEST(RBClassDocument, SuperclassAddsOneRowAndNamesAreEscaped)
 {
     RBClass c;
-    c.ClassName = "A<&B";
+    c.ClassName = "A<&B>";
     c.SuperClassName = "Base&Co";
-    EXPECT_EQ(c.SourceCode(), document("A<&B", {}, {}, {}, "Base&Co"));
+    EXPECT_EQ(c.SourceCode(), document("A&lt;&amp;B&gt;", {}, {}, {}, "Base&amp;Co"));
+    EXPECT_EQ(c.ClassName, "A<&B>") << "the model keeps the name as given";
 }
 
 TEST(RBClassDocument, PlainPropertiesComeFirstWhileViewEntriesKeepListOrder)
@@ -264,11 +266,11 @@ TEST(RBClassDocument, ComputedAccessorsAreEscapedSplitAndStable)
         "",
         computed("Name", "String", {},
                  {"<SourceLine>if value &lt;&gt; mName then</SourceLine>",
-                  "<SourceLine>mName = value & \"!\"</SourceLine>", "<SourceLine>end if</SourceLine>"},
+                  "<SourceLine>mName = value &amp; \"!\"</SourceLine>", "<SourceLine>end if</SourceLine>"},
                  {"<SourceLine>return mName</SourceLine>", "<SourceLine></SourceLine>"}),
         view("Name", false));
     EXPECT_EQ(c.SourceCode(), expected);
-    EXPECT_EQ(c.SourceCode(), expected) << "escaping twice must change nothing";
+    EXPECT_EQ(c.SourceCode(), expected) << "writing again must change nothing";
 }
 
 TEST(RBClassDocument, PlainPropertyStylesAndInitialValue)
@@ -329,12 +331,20 @@ TEST(RBClassDocument, MethodElements)
              c.Method_SourceLines(QStringList{});
          },
          method("Nothing", "", {""}, -1)},
-        {"markup escaped, ampersand and typed &lt; unchanged, trailing end-of-line",
+        {"ampersand first, then markup; a typed &lt; stays text; trailing end-of-line",
          [](RBClass& c) {
              c.Method_New("Load", 0);
              c.Method_SourceLines(QString("if rs <> nil and not rs.eof then\ns = a & \"&lt;\"\n"));
          },
-         method("Load", "", {"if rs &lt;&gt; nil and not rs.eof then", "s = a & \"&lt;\"", ""}, 0)},
+         method("Load", "", {"if rs &lt;&gt; nil and not rs.eof then", "s = a &amp; \"&amp;lt;\"", ""}, 0)},
+        {"name, parameters and result escaped",
+         [](RBClass& c) {
+             c.Method_New("A&B", 0);
+             c.Method_Parameters("x As Dictionary<String>");
+             c.Method_ReturnType("R&D");
+             c.Method_SourceLines(QStringList{"plain"});
+         },
+         method("A&amp;B", "x As Dictionary&lt;String&gt;", {"plain"}, 0, "R&amp;D")},
     };
     for (const Case& k : cases) {
         RBClass c;
@@ -361,18 +371,20 @@ TEST(RBClassDocument, EventsConstantsAndStructures)
     RBClass c;
     c.ClassName = "Things";
     c.Event_New("Changed");
-    c.Event_Parameters("x As Integer");
+    c.Event_Parameters("x As Integer, y As A<B>");
     c.Event_ReturnType("Boolean");
     c.Constant_New("kAmp", -1, "a & b < c");
     c.Constant_New("kPlain", 0, "");
     c.Structure_New("Pair");
     c.Structure_SourceLine("a As Integer");
     c.Structure_SourceLine("b As String\nwith break");
+    c.Structure_SourceLine("c As S&P<1>");
     c.Structure_New("Empty");
 
     const QStringList hook = {"<Hook>", "<ItemName>Changed</ItemName>", "<TextEncoding>134217984</TextEncoding>",
                               "<ItemFlags>33</ItemFlags>", "<SystemFlags>0</SystemFlags>",
-                              "<ItemParams>x As Integer</ItemParams>", "<ItemResult>Boolean</ItemResult>", "</Hook>"};
+                              "<ItemParams>x As Integer, y As A&lt;B&gt;</ItemParams>",
+                              "<ItemResult>Boolean</ItemResult>", "</Hook>"};
     auto constant = [](const QString& name, const QString& type, const QString& value) {
         return QStringList{"<Constant>", "<ItemName>" + name + "</ItemName>", "<Compatibility></Compatibility>",
                            "<Visible>1</Visible>", "<TextEncoding>134217984</TextEncoding>",
@@ -390,9 +402,51 @@ TEST(RBClassDocument, EventsConstantsAndStructures)
         return out;
     };
     QStringList after;
-    after << constant("kAmp", "-1", "a &amp; b < c") << constant("kPlain", "0", "")
-          << structure("Pair", {"a As Integer", "b As String\nwith break"}) << structure("Empty", {});
+    after << constant("kAmp", "-1", "a &amp; b &lt; c") << constant("kPlain", "0", "")
+          << structure("Pair", {"a As Integer", "b As String\nwith break", "c As S&amp;P&lt;1&gt;"})
+          << structure("Empty", {});
     EXPECT_EQ(c.SourceCode(), document("Things", hook, {}, after));
+}
+
+// Markup characters in any text of any item: the document parses, and every
+// element reads back as the text the item was given.
+TEST(RBClassDocument, MarkupInEveryTextStillGivesAWellFormedDocument)
+{
+    const QString odd = "a&b<c>d";
+    RBClass c;
+    c.ClassName = "DB" + odd;
+    c.SuperClassName = odd;
+    c.Method_New("M" + odd, 0);
+    c.Method_Parameters("p As " + odd);
+    c.Method_ReturnType(odd);
+    c.Method_SourceLines(QStringList{"if x <> y and s = \"&\" then", odd});
+    c.Event_New("E" + odd);
+    c.Event_Parameters(odd);
+    c.Event_ReturnType(odd);
+    c.Property_New("P" + odd, false, true);
+    c.Property_Type(odd);
+    c.Property_InitialValue(odd);
+    c.Property_New("K" + odd, true, true);
+    c.Property_Type(odd);
+    c.Property_SetCode(QStringList{"m = value & \"<\""});
+    c.Constant_New("k" + odd, 0, odd);
+    c.Structure_New("S" + odd);
+    c.Structure_SourceLine(odd);
+
+    QXmlStreamReader xml(c.SourceCode());
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+            texts << xml.text().toString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    for (const QString& expected : QStringList{"DB" + odd, odd, "M" + odd, "Sub M" + odd + "(p As " + odd + ")", "if x <> y and s = \"&\" then",
+          "(p As " + odd + ")", "E" + odd, "P" + odd, "P" + odd + " As " + odd, "P" + odd + " As " + odd + " = " + odd,
+          "mK" + odd, "K" + odd, "m = value & \"<\"", "k" + odd, "S" + odd})
+        EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
+    // The constant's value (its "&" escaped by its setter) reads back as given.
+    EXPECT_EQ(texts.count(odd), 8) << "superclass, result, source line, event parameters and result, "
+                                      "initial value, constant, structure line";
 }
 
 TEST(RBItems, ConstantValueEscapesAmpersandOnEveryAssignment)

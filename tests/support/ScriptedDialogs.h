@@ -76,6 +76,18 @@ private:
     std::deque<platform::DialogButton> mButtons;
 };
 
+// Answers every file dialog with one path and swallows messages: for the
+// benchmarks, which run an export many times without anyone to ask.
+class FixedFileAnswer : public platform::DialogAnswerer {
+public:
+    explicit FixedFileAnswer(QString path) : mPath(std::move(path)) {}
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&) override { return mPath; }
+    void message(const platform::MessageRequest&) override {}
+
+private:
+    QString mPath;
+};
+
 // Installs a fresh ScriptedDialogs for its lifetime and then puts back the
 // answerer that was in force before.
 class ScopedDialogs {

@@ -1,7 +1,12 @@
 // Update entries and their downloads: reading JSON, the validity reasons,
-// the archive's file name and writing JSON back.
+// the archive's file name, writing JSON back, and the entry's picture.
 #include "Information.h"
+#include "LocalHttpServer.h"
 #include "VeziException.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,6 +260,85 @@ TEST(Information, PropertyTablesDescribeTheClasses)
     EXPECT_EQ(describe(UpdateInformation::Properties()),
               "AppName rw public, ImageURL rw public, MinimumRequiredVersion rw public, ReleaseNotes rw public, "
               "Version rw public, RequiresPayment rw public, UseTransparency rw public, MacBinary rw public, "
-              "WindowsBinary rw public, LinuxBinary rw public, PlatformBinary r public, StageCode r public, "
+              "WindowsBinary rw public, LinuxBinary rw public, Image r public, mImage r private, "
+              "PlatformBinary r public, StageCode r public, "
               "VersionAsDouble r public, IsValid r public");
+}
+
+// ---- the entry's picture
+
+namespace {
+
+QByteArray pngOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+TEST(EntryPicture, IsFetchedOnceAndKept)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Listen());
+    server.Route("/final.png", LocalHttpServer::Body(pngOf(3, 2), 404));  // the status is not looked at
+    server.Route("/picture", LocalHttpServer::Redirect(server.Url("/final.png").toUtf8()));
+    Vezi::UpdateInformation entry;
+    entry.ImageURL = "  " + server.Url("/picture") + "\n";
+    EXPECT_EQ(entry.Image().size(), QSize(3, 2));
+    EXPECT_EQ(entry.Image().pixelColor(0, 0), QColor(Qt::red));
+    int fetches = 0;
+    for (const LocalHttpServer::Request& request : server.Requests())
+        fetches += request.method == "GET";
+    EXPECT_EQ(fetches, 1);
+    EXPECT_EQ(server.Hits("/picture"), 1);
+    // Never written as JSON, never read from it.
+    EXPECT_FALSE(entry.ToJSON().contains("Image"));
+    const Vezi::UpdateInformation fromJSON(QJsonObject{{"Image", "x"}, {"mImage", "x"}, {"Version", "1.2"}});
+    EXPECT_EQ(fromJSON.Version, "1.2");
+}
+
+TEST(EntryPicture, NoPictureIsNullAndIsAskedForAgain)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Listen());
+    struct Case {
+        const char* what;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"not a picture", "<html>no picture here</html>"},
+        {"a picture cut short", pngOf(40, 40).left(60)},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.Route("/p.png", LocalHttpServer::Body(c.body));
+        server.ClearRequests();
+        Vezi::UpdateInformation entry;
+        entry.ImageURL = server.Url("/p.png");
+        EXPECT_TRUE(entry.Image().isNull());
+        EXPECT_TRUE(entry.Image().isNull());
+        EXPECT_EQ(server.Hits("/p.png"), 4);  // a look for redirects and a fetch, each time
+    }
+
+    // Once a picture comes, it is kept.
+    server.Route("/p.png", LocalHttpServer::Body(pngOf(1, 1)));
+    Vezi::UpdateInformation entry;
+    entry.ImageURL = server.Url("/p.png");
+    EXPECT_FALSE(entry.Image().isNull());
+    server.Route("/p.png", LocalHttpServer::Body("gone"));
+    EXPECT_EQ(entry.Image().size(), QSize(1, 1));
+
+    // A blank address asks nobody.
+    server.ClearRequests();
+    Vezi::UpdateInformation blank;
+    blank.ImageURL = "   ";
+    EXPECT_TRUE(blank.Image().isNull());
+    EXPECT_TRUE(server.Requests().isEmpty());
 }

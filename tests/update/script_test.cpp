@@ -297,6 +297,16 @@ protected:
         ASSERT_TRUE(QDir().mkpath(runtime));
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.set("XDG_RUNTIME_DIR", runtime);
+        // The programs started are Varnolt itself: their update check at
+        // start-up keeps its settings and preferences here, and its update
+        // server is a port on this machine where nothing listens.
+        const QString config = root + QStringLiteral("/config");
+        const QString data = root + QStringLiteral("/data");
+        ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Varnolt")));
+        ASSERT_TRUE(QDir().mkpath(data));
+        writeFile(config + QStringLiteral("/Varnolt/Varnolt.conf"), "[update]\nurl=http://127.0.0.1:1/varnolt/UpdateInformation.html\n");
+        environment.set("XDG_CONFIG_HOME", config);
+        environment.set("XDG_DATA_HOME", data);
         environment.unset("BASH_ENV");
         environment.unset("VEZI_TEST_HOLD");
     }

@@ -3,6 +3,7 @@
 // them) with its menu bar, then GoogleTest. Takes the place of the shared
 // test main, which the linker then leaves out.
 #include "App.h"
+#include "Main.h"
 #include "Startup.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     class App app(argc, argv);
+    // Windows open without the update check; its own tests put it back.
+    SetUpdateCheck([](const QString&) {});
     NewAppInstance(app);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

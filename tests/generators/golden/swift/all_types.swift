@@ -70,7 +70,7 @@ class table_all_types
       self.da = s[9].asSQLDate()
       self.dt = s[10].asSQLDate()
       self.ts = s[11].asSQLDate()
-      self.b = Bool(s[12])!
+      self.b = ["1", "true"].contains(s[12].lowercased())
     }
   }
 
@@ -104,7 +104,7 @@ class table_all_types
       self.da = s[9].asSQLDate()
       self.dt = s[10].asSQLDate()
       self.ts = s[11].asSQLDate()
-      self.b = Bool(s[12])!
+      self.b = ["1", "true"].contains(s[12].lowercased())
     }
   }
 

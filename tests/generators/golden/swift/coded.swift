@@ -10,19 +10,21 @@ import UIKit
 
 class table_coded
 {
-  var n : Int = -1
+  var n : Double = 0.0
+  private var rowFound : Bool = false
   var label : String = ""
 
   init () {
-    n = -1
+    n = 0.0
     label = ""
   }
 
-  init (id : Int) {
+  init (id : Double) {
     self.n = id
     let dbCommand = "Select n, label From coded Where n = \(id);"
     let rows = dbRows(dbCommand, numColumns: 2)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.label = ""
     } else {
@@ -30,11 +32,12 @@ class table_coded
     }
   }
 
-  func setID (id : Int) {
+  func setID (id : Double) {
     self.n = id
     let dbCommand = "Select n, label From coded Where n = \(id);"
     let rows = dbRows(dbCommand, numColumns: 2)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.label = ""
     } else {
@@ -45,10 +48,10 @@ class table_coded
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if n == -1 {
-      n = nextTableID(tableName: "coded", IDName: "n")
+    if !rowFound {
       let dbCommand = "insert into coded(n, label) values (\(n), '\(label.replacingOccurrences(of: "'", with: "''"))');"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
       let dbCommand = "update coded set label = '\(label.replacingOccurrences(of: "'", with: "''"))' where n = \(n);"
       updateDatabase(dbCommand)

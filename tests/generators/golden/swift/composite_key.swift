@@ -11,6 +11,7 @@ import UIKit
 class table_composite_key
 {
   var a : Int = -1
+  private var rowFound : Bool = false
   var b : String = ""
   var c : Double = 0.0
 
@@ -20,30 +21,30 @@ class table_composite_key
     c = 0.0
   }
 
-  init (id : Int) {
+  init (id : Int, b : String) {
     self.a = id
-    let dbCommand = "Select a, b, c From composite_key Where a = \(id);"
+    self.b = b
+    let dbCommand = "Select a, b, c From composite_key Where a = \(id) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
-      self.b = ""
       self.c = 0.0
     } else {
-      self.b = s[1]
       self.c = s[2].asDouble()
     }
   }
 
-  func setID (id : Int) {
+  func setID (id : Int, b : String) {
     self.a = id
-    let dbCommand = "Select a, b, c From composite_key Where a = \(id);"
+    self.b = b
+    let dbCommand = "Select a, b, c From composite_key Where a = \(id) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
-      self.b = ""
       self.c = 0.0
     } else {
-      self.b = s[1]
       self.c = s[2].asDouble()
     }
   }
@@ -51,12 +52,12 @@ class table_composite_key
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if a == -1 {
-      a = nextTableID(tableName: "composite_key", IDName: "a")
+    if !rowFound {
       let dbCommand = "insert into composite_key(a, b, c) values (\(a), '\(b.replacingOccurrences(of: "'", with: "''"))', \(c));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update composite_key set b = '\(b.replacingOccurrences(of: "'", with: "''"))', c = \(c) where a = \(a);"
+      let dbCommand = "update composite_key set b = '\(b.replacingOccurrences(of: "'", with: "''"))', c = \(c) where a = \(a) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
       updateDatabase(dbCommand)
     }
   }

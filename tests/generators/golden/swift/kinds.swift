@@ -34,7 +34,7 @@ class table_kinds
     } else {
       self.n = s[1].asDouble()
       self.c = s[2].asDouble()
-      self.b = Bool(s[3])!
+      self.b = ["1", "true"].contains(s[3].lowercased())
     }
   }
 
@@ -50,7 +50,7 @@ class table_kinds
     } else {
       self.n = s[1].asDouble()
       self.c = s[2].asDouble()
-      self.b = Bool(s[3])!
+      self.b = ["1", "true"].contains(s[3].lowercased())
     }
   }
 

@@ -34,7 +34,7 @@ class table_no_key
     } else {
       self.x = s[1]
       self.y = s[2].asInteger()
-      self.z = Bool(s[3])!
+      self.z = ["1", "true"].contains(s[3].lowercased())
     }
   }
 
@@ -50,7 +50,7 @@ class table_no_key
     } else {
       self.x = s[1]
       self.y = s[2].asInteger()
-      self.z = Bool(s[3])!
+      self.z = ["1", "true"].contains(s[3].lowercased())
     }
   }
 

@@ -10,23 +10,25 @@ import UIKit
 
 class table_my "odd" täble
 {
-  var first name : Int = -1
+  var first name : String = ""
+  private var rowFound : Bool = false
   var größe : Int = 0
   var it's : Double = 0.0
   var say "hi" : Date = Date()
 
   init () {
-    first name = -1
+    first name = ""
     größe = 0
     it's = 0.0
     say "hi" = Date()
   }
 
-  init (id : Int) {
+  init (id : String) {
     self.first name = id
-    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = \(id);"
+    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.größe = 0
       self.it's = 0.0
@@ -38,11 +40,12 @@ class table_my "odd" täble
     }
   }
 
-  func setID (id : Int) {
+  func setID (id : String) {
     self.first name = id
-    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = \(id);"
+    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.größe = 0
       self.it's = 0.0
@@ -57,12 +60,12 @@ class table_my "odd" täble
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if first name == -1 {
-      first name = nextTableID(tableName: "my "odd" täble", IDName: "first name")
-      let dbCommand = "insert into my "odd" täble(first name, größe, it's, say "hi") values (\(first name), \(größe), \(it's), '\(formatter.string(from: say "hi"))');"
+    if !rowFound {
+      let dbCommand = "insert into my "odd" täble(first name, größe, it's, say "hi") values ('\(first name.replacingOccurrences(of: "'", with: "''"))', \(größe), \(it's), '\(formatter.string(from: say "hi"))');"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update my "odd" täble set größe = \(größe), it's = \(it's), say "hi" = '\(formatter.string(from: say "hi"))' where first name = \(first name);"
+      let dbCommand = "update my "odd" täble set größe = \(größe), it's = \(it's), say "hi" = '\(formatter.string(from: say "hi"))' where first name = '\(first name.replacingOccurrences(of: "'", with: "''"))';"
       updateDatabase(dbCommand)
     }
   }

@@ -29,8 +29,8 @@ class table_only_booleans
       self.p = false
       self.q = false
     } else {
-      self.p = Bool(s[1])!
-      self.q = Bool(s[2])!
+      self.p = ["1", "true"].contains(s[1].lowercased())
+      self.q = ["1", "true"].contains(s[2].lowercased())
     }
   }
 
@@ -43,8 +43,8 @@ class table_only_booleans
       self.p = false
       self.q = false
     } else {
-      self.p = Bool(s[1])!
-      self.q = Bool(s[2])!
+      self.p = ["1", "true"].contains(s[1].lowercased())
+      self.q = ["1", "true"].contains(s[2].lowercased())
     }
   }
 

@@ -13,14 +13,14 @@ class table_person
   var id : Int = -1
   var name : String = ""
   var age : Int = 0
-  var score : String = ""
+  var score : Double = 0.0
   var born : Date = Date()
 
   init () {
     id = -1
     name = ""
     age = 0
-    score = ""
+    score = 0.0
     born = Date()
   }
 
@@ -32,12 +32,12 @@ class table_person
     if s.isEmpty {
       self.name = ""
       self.age = 0
-      self.score = ""
+      self.score = 0.0
       self.born = Date()
     } else {
       self.name = s[1]
       self.age = s[2].asInteger()
-      self.score = s[3]
+      self.score = s[3].asDouble()
       self.born = s[4].asSQLDate()
     }
   }
@@ -50,12 +50,12 @@ class table_person
     if s.isEmpty {
       self.name = ""
       self.age = 0
-      self.score = ""
+      self.score = 0.0
       self.born = Date()
     } else {
       self.name = s[1]
       self.age = s[2].asInteger()
-      self.score = s[3]
+      self.score = s[3].asDouble()
       self.born = s[4].asSQLDate()
     }
   }
@@ -65,10 +65,10 @@ class table_person
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if id == -1 {
       id = nextTableID(tableName: "person", IDName: "id")
-      let dbCommand = "insert into person(id, name, age, score, born) values (\(id), '\(name.replacingOccurrences(of: "'", with: "''"))', \(age), '\(score.replacingOccurrences(of: "'", with: "''"))', '\(formatter.string(from: born))');"
+      let dbCommand = "insert into person(id, name, age, score, born) values (\(id), '\(name.replacingOccurrences(of: "'", with: "''"))', \(age), \(score), '\(formatter.string(from: born))');"
       updateDatabase(dbCommand)
     } else {
-      let dbCommand = "update person set name = '\(name.replacingOccurrences(of: "'", with: "''"))', age = \(age), score = '\(score.replacingOccurrences(of: "'", with: "''"))', born = '\(formatter.string(from: born))' where id = \(id);"
+      let dbCommand = "update person set name = '\(name.replacingOccurrences(of: "'", with: "''"))', age = \(age), score = \(score), born = '\(formatter.string(from: born))' where id = \(id);"
       updateDatabase(dbCommand)
     }
   }

@@ -10,21 +10,23 @@ import UIKit
 
 class table_text_key
 {
-  var code : Int = -1
+  var code : String = ""
+  private var rowFound : Bool = false
   var name : String = ""
   var amount : Double = 0.0
 
   init () {
-    code = -1
+    code = ""
     name = ""
     amount = 0.0
   }
 
-  init (id : Int) {
+  init (id : String) {
     self.code = id
-    let dbCommand = "Select code, name, amount From text_key Where code = \(id);"
+    let dbCommand = "Select code, name, amount From text_key Where code = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.name = ""
       self.amount = 0.0
@@ -34,11 +36,12 @@ class table_text_key
     }
   }
 
-  func setID (id : Int) {
+  func setID (id : String) {
     self.code = id
-    let dbCommand = "Select code, name, amount From text_key Where code = \(id);"
+    let dbCommand = "Select code, name, amount From text_key Where code = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.name = ""
       self.amount = 0.0
@@ -51,12 +54,12 @@ class table_text_key
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if code == -1 {
-      code = nextTableID(tableName: "text_key", IDName: "code")
-      let dbCommand = "insert into text_key(code, name, amount) values (\(code), '\(name.replacingOccurrences(of: "'", with: "''"))', \(amount));"
+    if !rowFound {
+      let dbCommand = "insert into text_key(code, name, amount) values ('\(code.replacingOccurrences(of: "'", with: "''"))', '\(name.replacingOccurrences(of: "'", with: "''"))', \(amount));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update text_key set name = '\(name.replacingOccurrences(of: "'", with: "''"))', amount = \(amount) where code = \(code);"
+      let dbCommand = "update text_key set name = '\(name.replacingOccurrences(of: "'", with: "''"))', amount = \(amount) where code = '\(code.replacingOccurrences(of: "'", with: "''"))';"
       updateDatabase(dbCommand)
     }
   }

@@ -13,27 +13,27 @@ class table_unmatched
   var rowid : Int = -1
   var raw : String = ""
   var i : Int = 0
-  var r : String = ""
-  var f : String = ""
-  var dec : String = ""
+  var r : Double = 0.0
+  var f : Double = 0.0
+  var dec : Double = 0.0
   var vs : String = ""
   var untyped : String = ""
-  var small : String = ""
+  var small : Int = 0
   var s : String = ""
-  var x : String = ""
+  var x : Double = 0.0
 
   init () {
     rowid = -1
     raw = ""
     i = 0
-    r = ""
-    f = ""
-    dec = ""
+    r = 0.0
+    f = 0.0
+    dec = 0.0
     vs = ""
     untyped = ""
-    small = ""
+    small = 0
     s = ""
-    x = ""
+    x = 0.0
   }
 
   init (id : Int) {
@@ -44,25 +44,25 @@ class table_unmatched
     if s.isEmpty {
       self.raw = ""
       self.i = 0
-      self.r = ""
-      self.f = ""
-      self.dec = ""
+      self.r = 0.0
+      self.f = 0.0
+      self.dec = 0.0
       self.vs = ""
       self.untyped = ""
-      self.small = ""
+      self.small = 0
       self.s = ""
-      self.x = ""
+      self.x = 0.0
     } else {
       self.raw = s[1]
       self.i = s[2].asInteger()
-      self.r = s[3]
-      self.f = s[4]
-      self.dec = s[5]
+      self.r = s[3].asDouble()
+      self.f = s[4].asDouble()
+      self.dec = s[5].asDouble()
       self.vs = s[6]
       self.untyped = s[7]
-      self.small = s[8]
+      self.small = s[8].asInteger()
       self.s = s[9]
-      self.x = s[10]
+      self.x = s[10].asDouble()
     }
   }
 
@@ -74,25 +74,25 @@ class table_unmatched
     if s.isEmpty {
       self.raw = ""
       self.i = 0
-      self.r = ""
-      self.f = ""
-      self.dec = ""
+      self.r = 0.0
+      self.f = 0.0
+      self.dec = 0.0
       self.vs = ""
       self.untyped = ""
-      self.small = ""
+      self.small = 0
       self.s = ""
-      self.x = ""
+      self.x = 0.0
     } else {
       self.raw = s[1]
       self.i = s[2].asInteger()
-      self.r = s[3]
-      self.f = s[4]
-      self.dec = s[5]
+      self.r = s[3].asDouble()
+      self.f = s[4].asDouble()
+      self.dec = s[5].asDouble()
       self.vs = s[6]
       self.untyped = s[7]
-      self.small = s[8]
+      self.small = s[8].asInteger()
       self.s = s[9]
-      self.x = s[10]
+      self.x = s[10].asDouble()
     }
   }
 
@@ -101,10 +101,10 @@ class table_unmatched
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if rowid == -1 {
       rowid = nextTableID(tableName: "unmatched", IDName: "rowid")
-      let dbCommand = "insert into unmatched(rowid, raw, i, r, f, dec, vs, untyped, small, s, x) values (\(rowid), '\(raw.replacingOccurrences(of: "'", with: "''"))', \(i), '\(r.replacingOccurrences(of: "'", with: "''"))', '\(f.replacingOccurrences(of: "'", with: "''"))', '\(dec.replacingOccurrences(of: "'", with: "''"))', '\(vs.replacingOccurrences(of: "'", with: "''"))', '\(untyped.replacingOccurrences(of: "'", with: "''"))', '\(small.replacingOccurrences(of: "'", with: "''"))', '\(s.replacingOccurrences(of: "'", with: "''"))', '\(x.replacingOccurrences(of: "'", with: "''"))');"
+      let dbCommand = "insert into unmatched(rowid, raw, i, r, f, dec, vs, untyped, small, s, x) values (\(rowid), '\(raw.replacingOccurrences(of: "'", with: "''"))', \(i), \(r), \(f), \(dec), '\(vs.replacingOccurrences(of: "'", with: "''"))', '\(untyped.replacingOccurrences(of: "'", with: "''"))', \(small), '\(s.replacingOccurrences(of: "'", with: "''"))', \(x));"
       updateDatabase(dbCommand)
     } else {
-      let dbCommand = "update unmatched set raw = '\(raw.replacingOccurrences(of: "'", with: "''"))', i = \(i), r = '\(r.replacingOccurrences(of: "'", with: "''"))', f = '\(f.replacingOccurrences(of: "'", with: "''"))', dec = '\(dec.replacingOccurrences(of: "'", with: "''"))', vs = '\(vs.replacingOccurrences(of: "'", with: "''"))', untyped = '\(untyped.replacingOccurrences(of: "'", with: "''"))', small = '\(small.replacingOccurrences(of: "'", with: "''"))', s = '\(s.replacingOccurrences(of: "'", with: "''"))', x = '\(x.replacingOccurrences(of: "'", with: "''"))' where rowid = \(rowid);"
+      let dbCommand = "update unmatched set raw = '\(raw.replacingOccurrences(of: "'", with: "''"))', i = \(i), r = \(r), f = \(f), dec = \(dec), vs = '\(vs.replacingOccurrences(of: "'", with: "''"))', untyped = '\(untyped.replacingOccurrences(of: "'", with: "''"))', small = \(small), s = '\(s.replacingOccurrences(of: "'", with: "''"))', x = \(x) where rowid = \(rowid);"
       updateDatabase(dbCommand)
     }
   }

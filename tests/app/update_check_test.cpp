@@ -1,0 +1,119 @@
+// The update check that the main window runs while it opens: its error dialog
+// goes through the dialog layer, and Later (or an answer of any kind) lets the
+// window open. Settings and preferences live in folders of the test's own.
+#include "AppRoad.h"
+#include "FileBytes.h"
+#include "HostApplication.h"
+#include "LocalHttpServer.h"
+#include "Main.h"
+#include "TestKeys.h"
+#include "UpdateChecker.h"
+#include "VeziLocale.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+using Button = platform::DialogButton;
+
+class StartupCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        savedData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        savedHost = Vezi::Host();
+        ASSERT_TRUE(QDir().mkpath(app.filePath("Varnolt")));
+        writeFile(app.filePath("Varnolt/varnolt"), "program");
+        Vezi::Host().ExecutablePath = app.filePath("Varnolt/varnolt");
+        previousCheck = SetUpdateCheck(nullptr);  // the real one
+        ASSERT_TRUE(server.Listen());
+    }
+    void TearDown() override
+    {
+        SetUpdateCheck(previousCheck);
+        Vezi::Host() = savedHost;
+        qputenv("XDG_DATA_HOME", savedData);
+        EXPECT_EQ(dialogs->pendingButtons(), 0u);
+    }
+    void setting(const char* key, const QString& value)
+    {
+        QSettings settings("Varnolt", "Varnolt");
+        settings.setValue(QLatin1String(key), value);
+    }
+    QString preferencesFile() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Varnolt/Vezi_Preferences";
+    }
+
+    QTemporaryDir config, data, app;
+    QByteArray savedData;
+    Vezi::HostApplication savedHost;
+    UpdateCheck previousCheck = nullptr;
+    LocalHttpServer server;
+    ScopedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(StartupCheck, AFailedCheckAsksAndLaterOpensTheWindow)
+{
+    const TestKey key;
+    server.Route("/u", LocalHttpServer::Body("VEZI 00\n[]"));
+    setting("update/url", server.Url("/u"));
+    setting("update/publicKey", key.PublicKeyHex());
+    dialogs->answerButton(Button::Action);  // Try Again
+    dialogs->answerButton(Button::Cancel);  // Later
+
+    class Main* window = road::freshMain();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->ppMain()->Value(), 0);
+    EXPECT_EQ(server.Hits("/u"), 2);
+    ASSERT_EQ(dialogs->messageDialogRequests.size(), 2u);
+    EXPECT_EQ(dialogs->messageDialogRequests[1].explanation, VeziLocale::kErrorIncorrectPacketSignature());
+    EXPECT_EQ(dialogs->messageDialogRequests[1].cancelCaption, "Later");
+    // The checker went with the check and left its preferences in the test's folder.
+    EXPECT_EQ(readFile(preferencesFile()), "{\n    \"IgnoreVersionsPref\": [\n    ]\n}\n");
+}
+
+TEST_F(StartupCheck, NothingNewerOpensTheWindowWithoutAWord)
+{
+    const TestKey key;
+    server.Route("/u", LocalHttpServer::Body(key.Packet("[]")));
+    setting("update/url", server.Url("/u"));
+    setting("update/publicKey", key.PublicKeyHex());
+    class Main* window = road::freshMain();
+    EXPECT_EQ(window->ppMain()->Value(), 0);
+    EXPECT_EQ(server.Hits("/u"), 1);
+    EXPECT_TRUE(dialogs->messageDialogRequests.empty());
+}
+
+TEST_F(StartupCheck, TheBuiltInPlaceholderServerFailsAndLaterOpensTheWindow)
+{
+    dialogs->answerButton(Button::Cancel);
+    QElapsedTimer clock;
+    clock.start();
+    class Main* window = road::freshMain();
+    // Not a timed test: the time is reported so that a slow resolver shows.
+    std::cout << "the placeholder update server failed after " << clock.elapsed() << " ms" << std::endl;
+    ASSERT_EQ(dialogs->messageDialogRequests.size(), 1u);
+    EXPECT_EQ(dialogs->messageDialogRequests[0].explanation, VeziLocale::kErrorNoUpdateData());
+    EXPECT_EQ(window->ppMain()->Value(), 0);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(StartupCheck, AnUpdateURLSetEmptyIsShownAndTheWindowOpens)
+{
+    setting("update/url", QString());
+    class Main* window = road::freshMain();
+    EXPECT_EQ(dialogs->messages, std::vector<QString>{"The update URL is missing."});
+    EXPECT_TRUE(dialogs->messageDialogRequests.empty());
+    EXPECT_EQ(window->ppMain()->Value(), 0);
+}

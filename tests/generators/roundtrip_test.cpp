@@ -1,0 +1,376 @@
+// The generated classes by what their SQL does: each generated method is run
+// (GeneratedClassRunner reads its lines and sends its statements, with the
+// parameters filled as the generated code fills them) on a scratch copy of
+// the fixture database, and the table is compared before and after. Loading
+// reads that row, saving it unchanged changes nothing, saving a change
+// changes exactly that row, inserting adds one row and deleting removes
+// exactly one. The test prints its table of cases.
+
+#include "support/GeneratedClassRunner.h"
+#include "support/GeneratorTesting.h"
+
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace generator_testing;
+using classrun::Cell;
+using classrun::ScratchDb;
+using classrun::Value;
+
+namespace {
+
+using Named = std::vector<std::pair<QString, Value>>;
+
+struct TableCase {
+    const char* kind;
+    const char* table;
+    Named key;  // key columns in key order (the first is the key property), of an existing row
+    QString changeColumn;
+    Value changeTo;
+    Named newKey;     // a new row's key (empty: SQLite or nextTableID numbers it)
+    Named newValues;  // a new row's other columns
+};
+
+Value I(qint64 v) { return Value::Int(v); }
+Value R(double v) { return Value::Real(v); }
+Value T(const char* v) { return Value::Text(QString::fromUtf8(v)); }
+Value B(bool v) { return Value::Bool(v); }
+
+const TableCase kCases[] = {
+    {"integer key", "items", {{"id", I(2)}}, "name", T("changed 'q'"), {},
+     {{"name", T("new 'one'")}, {"qty", I(99)}, {"price", R(3.5)}, {"done", B(true)}}},
+    {"text key", "text_key", {{"code", T("A1")}}, "name", T("changed"), {{"code", T("Z9")}},
+     {{"name", T("new")}, {"amount", R(2.5)}}},
+    {"composite key, WITHOUT ROWID", "pairs", {{"a", I(1)}, {"b", T("y")}}, "c", R(9.5),
+     {{"a", I(3)}, {"b", T("z")}}, {{"c", R(4.25)}}},
+    {"composite key with a value column", "tagged", {{"id", I(1)}, {"value", T("b")}}, "note", T("changed"),
+     {{"id", I(5)}, {"value", T("q")}}, {{"note", T("n")}}},
+    {"keyless (row id)", "no_key", {{"rowid", I(2)}}, "x", T("changed"), {},
+     {{"x", T("three")}, {"y", I(3)}, {"z", B(true)}}},
+    {"value column, text key", "settings", {{"name", T("size")}}, "Value", T("huge"), {{"name", T("shape")}},
+     {{"Value", T("round")}, {"rank", I(3)}}},
+    {"prefix-sharing names", "scales", {{"id", I(2)}}, "scale_difference_uom_auth_name", T("IGNF"), {},
+     {{"scale_difference", R(2.5)}, {"scale_difference_uom_auth_name", T("X")}, {"mkeys", T("k3")}}},
+    {"REAL/FLOAT columns", "measures", {{"id", I(1)}}, "r", R(0.375), {},
+     {{"r", R(1.5)}, {"f", R(2.25)}, {"d", R(-0.5)}, {"small", I(4)}, {"big", I(77)}, {"label", T("l")},
+      {"note", T("n")}}},
+};
+
+// The table as another connection sees it: one line per row, every column
+// through quote(), as a sorted list (rows have no order of their own).
+struct Table {
+    QStringList columns;
+    QStringList rows;
+};
+
+const QString kSep = QStringLiteral("\x1f");
+
+QString DumpExpression(const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << "quote(\"" + c + "\")";
+    return parts.join(" || char(31) || ");
+}
+
+Table Dump(const QString& path, const QString& table)
+{
+    ScratchDb db(path);
+    Table t;
+    for (const classrun::Row& r : db.Run("PRAGMA table_info(\"" + table + "\")").rows)
+        t.columns << r[1].text;
+    for (const classrun::Row& r : db.Run("SELECT " + DumpExpression(t.columns) + " FROM \"" + table + "\"").rows)
+        t.rows << r[0].text;
+    t.rows.sort();
+    return t;
+}
+
+// The dump line of the row with these key values.
+QString RowLine(const QString& path, const QString& table, const Named& key)
+{
+    ScratchDb db(path);
+    const Table t = Dump(path, table);
+    QStringList where;
+    std::map<QString, Cell> params;
+    int n = 0;
+    for (const auto& [column, v] : key) {
+        const QString p = "k" + QString::number(n++);
+        where << "\"" + column + "\" = :" + p;
+        Cell c;
+        if (v.isInteger()) {
+            c.storage = 1;
+            c.i = v.i;
+        } else {
+            c.storage = 3;
+            c.text = v.s;
+        }
+        params[p] = c;
+    }
+    const auto r = db.Run("SELECT " + DumpExpression(t.columns) + " FROM \"" + table + "\" WHERE " + where.join(" AND "),
+                          params);
+    if (r.rows.size() != 1)
+        throw std::runtime_error("the fixture has no single row for this key");
+    return r.rows[0][0].text;
+}
+
+QStringList Minus(QStringList a, const QStringList& b)
+{
+    for (const QString& x : b)
+        a.removeOne(x);
+    return a;
+}
+
+// Whether the quoted cell of a dump holds the value.
+bool Holds(const QString& quoted, const Value& v)
+{
+    if (v.isText())
+        return quoted == "'" + QString(v.s).replace("'", "''") + "'";
+    if (v.isBool())
+        return quoted == (v.b ? "1" : "0");
+    if (v.isInteger())
+        return quoted == QString::number(v.i);
+    bool ok = false;
+    const double d = quoted.toDouble(&ok);
+    return ok && d == v.d;
+}
+
+// A class of one generator, made and used the way its user would.
+class ClassUnderTest {
+public:
+    virtual ~ClassUnderTest() = default;
+    virtual void Load(const Named& key) = 0;    // an object for the row of that key
+    virtual void New(const Named& key) = 0;     // a new object (key values given when the key is)
+    virtual void Set(const QString& column, const Value& v) = 0;
+    virtual Value Get(const QString& column) = 0;
+    virtual void Save() = 0;
+    virtual bool Delete() = 0;  // false: the class has no Delete
+    virtual QStringList Problems() = 0;  // messages shown, statements that failed
+};
+
+class XojoUnderTest : public ClassUnderTest {
+public:
+    XojoUnderTest(const QString& item, ScratchDb& db, classrun::XojoApi api)
+        : mObject(classrun::XojoClass::FromItem(item), db, api)
+    {
+    }
+    void Load(const Named& key) override
+    {
+        mObject.Call("Constructor");
+        // The key's other columns first: setting the key property loads the row.
+        for (size_t k = 1; k < key.size(); ++k)
+            mObject.Set(key[k].first, key[k].second);
+        mObject.SetKey(key[0].second);
+    }
+    void New(const Named& key) override
+    {
+        mObject.Call("Constructor");
+        if (!key.empty())
+            Load(key);
+    }
+    void Set(const QString& c, const Value& v) override { mObject.Set(c, v); }
+    Value Get(const QString& c) override { return mObject.Get(c); }
+    void Save() override { mObject.Call("SaveData"); }
+    bool Delete() override
+    {
+        mObject.Call("Delete");
+        return true;
+    }
+    QStringList Problems() override { return mObject.Messages; }
+
+private:
+    classrun::XojoObject mObject;
+};
+
+class SwiftUnderTest : public ClassUnderTest {
+public:
+    SwiftUnderTest(const QString& source, ScratchDb& db) : mObject(classrun::SwiftClass::FromSource(source), db) {}
+    void Load(const Named& key) override
+    {
+        std::vector<Value> values;
+        for (const auto& [column, v] : key)
+            values.push_back(v);
+        mObject.InitWithKey(values);
+    }
+    void New(const Named& key) override
+    {
+        if (key.empty())
+            mObject.Init();
+        else
+            Load(key);
+    }
+    void Set(const QString& c, const Value& v) override { mObject.Set(c, v); }
+    Value Get(const QString& c) override { return mObject.Get(c); }
+    void Save() override { mObject.SaveData(); }
+    bool Delete() override { return false; }
+    QStringList Problems() override { return mObject.Failures; }
+
+private:
+    classrun::SwiftObject mObject;
+};
+
+struct GeneratorUnderTest {
+    const char* name;
+    Generator generator;
+    std::function<std::unique_ptr<ClassUnderTest>(const QString&, ScratchDb&)> make;
+};
+
+const GeneratorUnderTest kGenerators[] = {
+    {"RecordSet", CodeCutting::CreateTableHandling,
+     [](const QString& text, ScratchDb& db) {
+         return std::make_unique<XojoUnderTest>(text, db, classrun::XojoApi::RecordSet);
+     }},
+    {"MBS", CodeCutting::CreateTableHandlingMBS,
+     [](const QString& text, ScratchDb& db) {
+         return std::make_unique<XojoUnderTest>(text, db, classrun::XojoApi::MBS);
+     }},
+    {"Swift", CodeCutting::CreateTableHandlingSwift,
+     [](const QString& text, ScratchDb& db) { return std::make_unique<SwiftUnderTest>(text, db); }},
+};
+
+const char* const kOperations[] = {"load", "save unchanged", "save changed", "insert", "delete"};
+
+// Runs one operation on a fresh copy of the fixture; "ok", "n/a", or what went wrong.
+QString RunOperation(const GeneratorUnderTest& g, const QString& text, const TableCase& c, const QString& op)
+{
+    TestDatabase scratch(fixture::standardSql());
+    const QString table = QString::fromLatin1(c.table);
+    const Table before = Dump(scratch.path(), table);
+    const QString loadedLine = RowLine(scratch.path(), table, c.key);
+    QString outcome;
+    {
+        ScratchDb db(scratch.path());
+        std::unique_ptr<ClassUnderTest> row = g.make(text, db);
+        const QStringList cells = loadedLine.split(kSep);
+        if (op == "load") {
+            row->Load(c.key);
+            for (int k = 0; k < before.columns.size(); ++k) {
+                const QString& column = before.columns[k];
+                if (column.compare(c.key[0].first, Qt::CaseInsensitive) == 0 && c.key[0].first != "rowid")
+                    continue;
+                const Value v = row->Get(column);
+                if (!Holds(cells[k], v))
+                    outcome += column + " read as " + v.describe() + ", row holds " + cells[k] + "; ";
+            }
+        } else if (op == "save unchanged" || op == "save changed") {
+            row->Load(c.key);
+            if (op == "save changed")
+                row->Set(c.changeColumn, c.changeTo);
+            row->Save();
+        } else if (op == "insert") {
+            row->New(c.newKey);
+            for (const auto& [column, v] : c.newValues)
+                row->Set(column, v);
+            row->Save();
+        } else {
+            row->Load(c.key);
+            if (!row->Delete())
+                return "n/a";
+        }
+        for (const QString& p : row->Problems())
+            outcome += "shown: " + p + "; ";
+    }
+    const Table after = Dump(scratch.path(), table);
+    const QStringList removed = Minus(before.rows, after.rows), added = Minus(after.rows, before.rows);
+    auto rowsText = [](const QStringList& rows) { return QStringList(rows).replaceInStrings(kSep, "|").join(" / "); };
+    if (op == "load" || op == "save unchanged") {
+        if (!removed.isEmpty() || !added.isEmpty())
+            outcome += "changed rows: -" + rowsText(removed) + " +" + rowsText(added);
+    } else if (op == "save changed") {
+        QStringList expected = loadedLine.split(kSep);
+        const int k = static_cast<int>(before.columns.indexOf(c.changeColumn));
+        if (removed != QStringList{loadedLine} || added.size() != 1)
+            outcome += "changed rows: -" + rowsText(removed) + " +" + rowsText(added);
+        else {
+            const QStringList got = added[0].split(kSep);
+            for (int j = 0; j < got.size(); ++j)
+                if (j == k ? !Holds(got[j], c.changeTo) : got[j] != expected[j])
+                    outcome += before.columns[j] + " became " + got[j] + "; ";
+        }
+    } else if (op == "insert") {
+        if (!removed.isEmpty() || added.size() != 1)
+            outcome += "changed rows: -" + rowsText(removed) + " +" + rowsText(added);
+        else {
+            const QStringList got = added[0].split(kSep);
+            Named all = c.newKey;
+            all.insert(all.end(), c.newValues.begin(), c.newValues.end());
+            for (const auto& [column, v] : all) {
+                const int j = static_cast<int>(before.columns.indexOf(column));
+                if (j < 0 || !Holds(got[j], v))
+                    outcome += column + " inserted as " + (j < 0 ? QString("?") : got[j]) + "; ";
+            }
+        }
+    } else {
+        if (removed != QStringList{loadedLine} || !added.isEmpty())
+            outcome += "removed: " + rowsText(removed) + (added.isEmpty() ? "" : " added: " + rowsText(added));
+    }
+    return outcome.isEmpty() ? QStringLiteral("ok") : outcome;
+}
+
+TEST(GeneratedClassRoundTrip, EveryOperationAddressesExactlyItsRow)
+{
+    QStringList report{"| table kind | generator | load | save unchanged | save changed | insert | delete |",
+                       "|---|---|---|---|---|---|---|"};
+    for (const TableCase& c : kCases) {
+        for (const GeneratorUnderTest& g : kGenerators) {
+            const QString text = Generate(g.generator, QString::fromLatin1(c.table));
+            QStringList cells{QString::fromLatin1(c.kind) + " (" + c.table + ")", g.name};
+            for (const char* op : kOperations) {
+                QString result;
+                try {
+                    result = RunOperation(g, text, c, QString::fromLatin1(op));
+                } catch (const std::exception& e) {
+                    result = QStringLiteral("error: ") + QString::fromUtf8(e.what());
+                }
+                cells << result;
+                EXPECT_TRUE(result == "ok" || (result == "n/a" && QLatin1String(g.name) == QLatin1String("Swift")))
+                    << c.table << " / " << g.name << " / " << op << ": " << result.toStdString();
+            }
+            report << "| " + cells.join(" | ") + " |";
+        }
+    }
+    std::printf("%s\n", report.join('\n').toUtf8().constData());
+}
+
+// The interpreter refuses what it does not know rather than guessing.
+TEST(GeneratedClassRoundTrip, TheInterpreterFailsLoudlyOnAnUnknownLine)
+{
+    TestDatabase scratch(fixture::standardSql());
+    ScratchDb db(scratch.path());
+    QString item = Generate(CodeCutting::CreateTableHandling, QStringLiteral("items"));
+    item.replace("<SourceLine>DB.SQLExecute(sql)</SourceLine>", "<SourceLine>DB.SQLExecute(sql) // run it</SourceLine>");
+    classrun::XojoObject row(classrun::XojoClass::FromItem(item), db, classrun::XojoApi::RecordSet);
+    row.Call("Constructor");
+    EXPECT_THROW(row.Call("SaveData"), classrun::InterpreterError);
+
+    QString swift = Generate(CodeCutting::CreateTableHandlingSwift, QStringLiteral("items"));
+    swift.replace("let s = rows[0]", "let s = rows.first ?? []");
+    classrun::SwiftObject object(classrun::SwiftClass::FromSource(swift), db);
+    EXPECT_THROW(object.InitWithKey({Value::Int(1, "Int")}), classrun::InterpreterError);
+}
+
+// A table and a column whose names hold "&", "<" and ">" give project items
+// that parse, with every text read back as generated.
+TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
+{
+    TestDatabase db("CREATE TABLE \"R&D <x>\" (id INTEGER PRIMARY KEY, \"a&b\" TEXT, \"c>d\" integer);");
+    fixture::connectAsCurrent(db);
+    for (Generator g : {CodeCutting::CreateTableHandling, CodeCutting::CreateTableHandlingMBS}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.xml");
+        ScopedDialogs dialogs;
+        dialogs->answerFile(path);
+        g(QStringLiteral("R&D <x>"));
+        const classrun::XojoClass cls = classrun::XojoClass::FromItem(QString::fromUtf8(readFile(path)));
+        EXPECT_EQ(cls.name, QStringLiteral("DBR&D <x>"));
+        EXPECT_EQ(cls.types.at("a&b"), QStringLiteral("String"));
+        EXPECT_TRUE(cls.methods.at("savedata").join('\n').contains("insert into R&D <x>(a&b, c>d)"));
+        EXPECT_TRUE(cls.keySetter.join('\n').contains("Select * from R&D <x> Where id = :mkey"));
+    }
+    Common::CurrentDB.reset();
+}
+
+}  // namespace
