@@ -188,7 +188,11 @@ protected:
         return runs;
     }
 
-    bool scriptRunning() const { return !processesMentioning(QStringLiteral("vezi_updater.sh")).isEmpty(); }
+    // A replacement script of this test (its folder is in the test's TMPDIR).
+    bool scriptRunning() const
+    {
+        return !processesMentioning(tmp + QStringLiteral("/Vezi-")).isEmpty();
+    }
 
     QString mErrors;
 };
