@@ -248,11 +248,11 @@ TEST_F(WindowDownloadTest, ASteadySlowDownloadDoesNotTimeOut)
     const QByteArray zip = road::newVersionZip();
     EntryOptions options = served("/steady.zip", zip);
     LocalHttpServer::Response steady = LocalHttpServer::Body(zip);
-    steady.chunkBytes = int(zip.size() / 6) + 1;
-    steady.intervalMs = 120;
+    steady.chunkBytes = int(zip.size() / 20) + 1;
+    steady.intervalMs = 100;
     server.Route("/steady.zip", steady);
     openWindow(makeChecker(), {entry("1.1", options)});
-    probe().tmrTimeout()->setInterval(400);  // shorter than the whole download, longer than a gap
+    probe().tmrTimeout()->setInterval(1000);  // shorter than the whole download, far longer than a gap
     probe().btnOK()->click();
     EXPECT_TRUE(waitForStage(Stage::InstallReady)) << probe().lblInstallMessage()->text().toStdString();
 }
