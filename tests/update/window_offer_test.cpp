@@ -4,6 +4,7 @@
 // update) and Remind Me Later.
 #include "UpdateWindowRoad.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <QTextDocument>
 
@@ -128,6 +129,34 @@ TEST_F(WindowOfferTest, TheCheckersDefaultPictureIsFadedOnlyWhenTheCheckerSaysSo
     }
 }
 
+TEST_F(WindowOfferTest, TheEntrysOwnPictureComesBeforeTheDefaultWithItsOwnFlag)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solid(QColor(0, 255, 0), QSize(6, 3)).save(&buffer, "PNG");
+    server.Route("/picture.png", LocalHttpServer::Body(png));
+    auto checker = makeChecker();
+    checker->DefaultImage = solid(QColor(255, 0, 0));
+    checker->DefaultUseTransparency = true;
+    struct Row {
+        bool entryFades;
+        int alpha;
+    };
+    for (const Row& row : {Row{false, 255}, Row{true, 128}}) {
+        SCOPED_TRACE(row.entryFades);
+        auto update = entry("1.1");
+        update->ImageURL = server.Url("/picture.png");
+        update->UseTransparency = row.entryFades;
+        openWindow(checker, {update});
+        const QImage picture = probe().backgroundImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(picture.size(), QSize(6, 3));
+        EXPECT_EQ(qGreen(picture.pixel(2, 1)), 255);
+        EXPECT_NEAR(qAlpha(picture.pixel(2, 1)), row.alpha, 1);
+        delete window.data();
+    }
+}
+
 TEST_F(WindowOfferTest, FadingKeepsTheTransparentAreasOfThePicture)
 {
     auto checker = makeChecker();
@@ -190,8 +219,14 @@ TEST_F(WindowOfferTest, SkippingAVersionAmongTwoKeepsTheListAndSwitchesToTheOneU
     EXPECT_FALSE(pending->ReplacementAppFolder.has_value());  // cancelled
     EXPECT_FALSE(window->isOpen());
     EXPECT_TRUE(quits.empty());
+    // The skipped versions reach the preferences file when the window goes.
+    checker.reset();
+    const QString prefs = dir.filePath(QStringLiteral("prefs/Vezi_Preferences"));
+    EXPECT_FALSE(road::readFile(prefs).contains("1.2"));
     settleClosedWindows();
     EXPECT_TRUE(window.isNull());
+    const QByteArray saved = road::readFile(prefs);
+    EXPECT_TRUE(saved.contains("\"1.2\"") && saved.contains("\"1.1\"")) << saved.toStdString();
 }
 
 TEST_F(WindowOfferTest, ARequiredUpdateCannotBeSkipped)

@@ -248,8 +248,10 @@ protected:
             qunsetenv("TMPDIR");
     }
 
+    // A checker whose preferences file is prefs/Vezi_Preferences of the test's folder.
     std::shared_ptr<TestChecker> makeChecker()
     {
+        QDir().mkpath(dir.filePath(QStringLiteral("prefs")));
         return std::make_shared<TestChecker>(dir.filePath(QStringLiteral("prefs")));
     }
 
