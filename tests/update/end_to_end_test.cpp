@@ -11,6 +11,7 @@
 #include "FileBytes.h"
 #include "LocalHttpServer.h"
 #include "TestKeys.h"
+#include "WaitFor.h"
 #include "ZipWriter.h"
 
 #include <QCoreApplication>
@@ -51,19 +52,6 @@ QMap<QString, QString> snapshot(const QString& path)
                                                                                 : md5(readFile(file)));
     }
     return files;
-}
-
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
 }
 
 // The pids of live processes whose command line mentions text.

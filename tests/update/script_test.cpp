@@ -12,6 +12,7 @@
 #include "Shell.h"
 #include "UpdateInitiater.h"
 #include "VersionStrings.h"
+#include "WaitFor.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -178,18 +179,6 @@ void killProcessesUnder(const QString& root)
             return;
         QThread::msleep(50);
     }
-}
-
-bool waitFor(const std::function<bool()>& done, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 // Takes the rights to ignore file permissions from every program this test

@@ -3,6 +3,7 @@
 // characters that mean something to bash; crafted archives that try to write
 // outside the unpack folder.
 #include "Shell.h"
+#include "WaitFor.h"
 #include "ZipShell.h"
 #include "ZipWriter.h"
 
@@ -43,20 +44,6 @@ QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Waits for a condition with the event loop running; false after the limit.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Running, not just waiting to be reaped by whoever inherited it.

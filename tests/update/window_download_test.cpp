@@ -185,7 +185,7 @@ TEST_F(WindowDownloadTest, ADryRunShowsItsNoticeMakesNothingAndStopCancels)
     EXPECT_TRUE(p.pbProgress()->isVisible());
     EXPECT_FALSE(p.pumUpdates()->isEnabled());
     EXPECT_NE(window->SelectedUpdate, nullptr);
-    road::waitFor([] { return false; }, 200);
+    waitFor([] { return false; }, 200);
     EXPECT_TRUE(server.Requests().isEmpty());
     EXPECT_TRUE(temporaryItems().isEmpty());
 
@@ -377,7 +377,7 @@ TEST_F(WindowDownloadTest, StopDuringTheDownloadDisconnectsClosesAndDeletesEvery
         checker->result = result;
         install(options, checker);
         const VeziUpdateWindowProbe p = probe();
-        ASSERT_TRUE(road::waitFor([&] { return p.downloadFile() && p.downloadFile()->Exists(); }));
+        ASSERT_TRUE(waitFor([&] { return p.downloadFile() && p.downloadFile()->Exists(); }));
         ASSERT_TRUE(p.hsSocket()->IsConnected());
         EXPECT_EQ(p.btnCancel()->text(), "Stop");
 
@@ -418,7 +418,7 @@ TEST_F(WindowDownloadTest, StopDuringTheUnpackingEndsItAndDeletesEverything)
             window->Cancel();
         }
     });
-    ASSERT_TRUE(road::waitFor([&] { return !window->isOpen(); }));
+    ASSERT_TRUE(waitFor([&] { return !window->isOpen(); }));
     EXPECT_TRUE(cancelledWhileUnpacking);
     EXPECT_FALSE(p.shZipper()->IsRunning());
     EXPECT_EQ(p.stage(), Stage::UserCancelled);

@@ -19,6 +19,7 @@
 #include "ScriptedDialogs.h"
 #include "UpdateInitiater.h"
 #include "VeziUpdateWindow.h"
+#include "WaitFor.h"
 #include "ZipShell.h"
 #include "ZipWriter.h"
 
@@ -150,20 +151,6 @@ inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// Spins the event loop until done() holds; false after the limit.
-inline bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 // The archive of a new version: the application folder "app" with its
