@@ -17,7 +17,7 @@ SETTLE_SECONDS="${SETTLE_SECONDS:-3}"
 # Size and depth of the virtual screen (its background is white, so that
 # dark windows stand out).
 SCREEN="${SCREEN:-1280x800x24}"
-GRABBER="${GRABBER:-build/bench/screengrab}"
+GRABBER="${GRABBER:-build/tools/screengrab}"
 
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshot.png}"
@@ -25,15 +25,15 @@ out="${1:-build/screenshot.png}"
 # The program to start and its arguments (relative to the project folder).
 case "$MODE" in
   program)
-    PROGRAM="${PROGRAM:-build/bench/app_screenshot}"
+    PROGRAM="${PROGRAM:-build/tools/app_screenshot}"
     PROGRAM_ARGS=(--stay --window "${out%.png}-window.png")
     ;;
   gallery)
-    PROGRAM="${PROGRAM:-build/bench/controls_gallery}"
+    PROGRAM="${PROGRAM:-build/tools/controls_gallery}"
     PROGRAM_ARGS=()
     ;;
   update)
-    PROGRAM="${PROGRAM:-build/bench/update_window_screenshot}"
+    PROGRAM="${PROGRAM:-build/tools/update_window_screenshot}"
     PROGRAM_ARGS=(--stay --window "${out%.png}-window.png")
     ;;
   *)

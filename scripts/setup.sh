@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth time
   libarchive-tools
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld clang-format
 )
 
 missing=()

@@ -1,4 +1,4 @@
-// build/bench/vezi, run as a process: its output, its messages and its exit status.
+// build/tools/vezi, run as a process: its output, its messages and its exit status.
 #include "FileBytes.h"
 #include "LocalHttpServer.h"
 #include "TestKeys.h"

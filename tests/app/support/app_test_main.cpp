@@ -3,14 +3,21 @@
 // them) with its menu bar, then GoogleTest. Takes the place of the shared
 // test main, which the linker then leaves out.
 #include "App.h"
+#include "FileRights.h"
 #include "Main.h"
 #include "Startup.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    // Test discovery at build time runs this too, without ctest's environment.
+    // As root, meet file permissions as a user does (before any thread starts).
+    if (!GiveUpRootFileRights()) {
+        std::fprintf(stderr, "could not give up root's file rights\n");
+        return 1;
+    }
+    // Test discovery runs this too, without the tests' environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     class App app(argc, argv);

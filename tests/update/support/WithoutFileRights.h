@@ -6,10 +6,10 @@
 //
 //     const int status = inChildWithoutFileRights([&] { return checker->Execute(), int(checker->Result()) + 100; });
 
+#include "FileRights.h"
+
 #include <cstdio>
 #include <functional>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,20 +23,8 @@ inline int inChildWithoutFileRights(const std::function<int()>& work)
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::geteuid() == 0) {
-            __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-            __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
-            if (::syscall(SYS_capget, &header, data) != 0)
-                ::_exit(kChildKeptFileRights);
-            for (int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-                const unsigned bit = 1u << (capability % 32);
-                data[capability / 32].effective &= ~bit;
-                data[capability / 32].permitted &= ~bit;
-                data[capability / 32].inheritable &= ~bit;
-            }
-            if (::syscall(SYS_capset, &header, data) != 0)
-                ::_exit(kChildKeptFileRights);
-        }
+        if (!GiveUpRootFileRights())
+            ::_exit(kChildKeptFileRights);
         const int status = work();
         std::fflush(nullptr);
         ::_exit(status);

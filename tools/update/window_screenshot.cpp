@@ -1,7 +1,7 @@
 // Shows the update window as the update check opens it with two newer
 // versions on offer:
 //
-//     build/bench/update_window_screenshot [--window OUT.png] [--stay]
+//     build/tools/update_window_screenshot [--window OUT.png] [--stay]
 //
 // --window writes a PNG of the window; --stay keeps the program running
 // afterwards (until it is ended), so that the screen can be taken from

@@ -1,7 +1,7 @@
 // Shows the program as a user has it after selecting a database and choosing
 // a table:
 //
-//     build/bench/app_screenshot [--table NAME] [--window OUT.png] [--sheet OUT.png] [--stay]
+//     build/tools/app_screenshot [--table NAME] [--window OUT.png] [--sheet OUT.png] [--stay]
 //
 // It runs the program's own start-up, answers the open dialog with a sample
 // database it builds itself, clicks "Select Database" and clicks the table
