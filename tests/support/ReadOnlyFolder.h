@@ -8,7 +8,6 @@
 //     SKIP_UNLESS_READ_ONLY(readOnly);
 //     /* creating files in dir fails here */
 
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <gtest/gtest.h>
@@ -18,18 +17,8 @@ public:
     static constexpr const char* kSkipReason =
         "this process can write into a read-only folder (running as root?), so a write failure cannot be made";
 
-    explicit ReadOnlyFolder(const QString& path) : mPath(path), mOldPermissions(QFile::permissions(path))
-    {
-        QFile::setPermissions(mPath, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                         | QFile::ReadOther | QFile::ExeOther);
-        QFile probe(QDir(mPath).filePath(QStringLiteral(".read-only-probe")));
-        mRefusesWrites = !probe.open(QIODevice::WriteOnly);
-        if (!mRefusesWrites) {
-            probe.close();
-            probe.remove();
-        }
-    }
-    ~ReadOnlyFolder() { QFile::setPermissions(mPath, mOldPermissions); }
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 

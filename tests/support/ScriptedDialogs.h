@@ -14,7 +14,6 @@
 
 #include <QString>
 #include <deque>
-#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,42 +24,16 @@ public:
     void answerFile(const QString& path) { mAnswers.push_back(path); }
     void answerCancel() { mAnswers.push_back(std::nullopt); }
 
-    std::optional<QString> fileDialog(const platform::FileDialogRequest& request) override
-    {
-        fileRequests.push_back(request);
-        if (mAnswers.empty()) {
-            ADD_FAILURE() << "file dialog \"" << request.title.toStdString() << "\" shown with no answer queued";
-            return std::nullopt;
-        }
-        const bool cancel = !mAnswers.front().has_value();
-        const QString path = cancel ? QString() : *mAnswers.front();
-        mAnswers.pop_front();
-        if (cancel)
-            return std::nullopt;
-        return path;
-    }
-
-    void message(const platform::MessageRequest& request) override
-    {
-        messageRequests.push_back(request);
-        messages.push_back(request.text);
-    }
+    // A file dialog with no answer queued fails the test and is cancelled.
+    std::optional<QString> fileDialog(const platform::FileDialogRequest& request) override;
+    void message(const platform::MessageRequest& request) override;
 
     // Queues the button that answers the next message dialog.
     void answerButton(platform::DialogButton button) { mButtons.push_back(button); }
 
-    platform::DialogButton messageDialog(const platform::MessageDialogRequest& request) override
-    {
-        messageDialogRequests.push_back(request);
-        if (mButtons.empty()) {
-            ADD_FAILURE() << "message dialog \"" << request.message.toStdString() << "\" ("
-                          << request.explanation.toStdString() << ") shown with no answer queued";
-            return request.cancelVisible ? platform::DialogButton::Cancel : platform::DialogButton::Action;
-        }
-        const platform::DialogButton button = mButtons.front();
-        mButtons.pop_front();
-        return button;
-    }
+    // A message dialog with no button queued fails the test and is cancelled
+    // (or answered with its action button when it has no cancel button).
+    platform::DialogButton messageDialog(const platform::MessageDialogRequest& request) override;
     size_t pendingButtons() const { return mButtons.size(); }
 
     size_t pendingAnswers() const { return mAnswers.size(); }
@@ -92,11 +65,8 @@ private:
 // answerer that was in force before.
 class ScopedDialogs {
 public:
-    ScopedDialogs()
-        : mDialogs(std::make_shared<ScriptedDialogs>()), mPrevious(platform::setDialogAnswerer(mDialogs))
-    {
-    }
-    ~ScopedDialogs() { platform::setDialogAnswerer(mPrevious); }
+    ScopedDialogs();
+    ~ScopedDialogs();
     ScopedDialogs(const ScopedDialogs&) = delete;
     ScopedDialogs& operator=(const ScopedDialogs&) = delete;
 
