@@ -216,7 +216,8 @@ UnpackBudget UnpackBudgetFor(const QString& folder)
     const TransferLimits& in = limits();
     UnpackBudget budget;
     budget.Bytes = in.MaxBytes;
-    budget.Message = QStringLiteral("The update unpacks to more than %1; it was not installed.").arg(sizeText(in.MaxBytes));
+    budget.Message =
+        QStringLiteral("The update unpacks to more than %1; it was not installed.").arg(sizeText(in.MaxBytes));
     const qint64 free = FreeBytesIn(folder);
     if (free >= 0 && free - in.MinFreeBytes < budget.Bytes) {
         budget.Bytes = free - in.MinFreeBytes;
@@ -250,7 +251,8 @@ NewApplication CheckNewApplication(const FolderItem& unpackFolder, const QString
         return result;
     }
     if (!S_ISDIR(info.st_mode)) {
-        result.Problem = QStringLiteral("\"%1\" in the update is not a folder. ").arg(*chosen) + mustHold(executableName);
+        result.Problem =
+            QStringLiteral("\"%1\" in the update is not a folder. ").arg(*chosen) + mustHold(executableName);
         return result;
     }
 

@@ -917,8 +917,8 @@ void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const Folde
     Vezi::DeleteRecursive(zipFile);
     if (CurrentStage == Stage::UserCancelled)
         return;
-    if (QDir(containingFolder.NativePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        || !SelectedUpdate) {
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (QDir(containingFolder.NativePath()).isEmpty(everything) || !SelectedUpdate) {
         ShowError(QString());
         return;
     }

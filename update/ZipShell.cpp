@@ -35,12 +35,14 @@ QString unpackCommand(const QString& archive, const QString& folder, qint64 limi
                          R"(exit 1; fi; )")
               .arg(archive);
     if (limit >= 0)
-        command += QStringLiteral(R"(size=$(/usr/bin/bsdtar -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
-                                  R"(if [ "$size" -gt %3 ]; then )"
-                                  R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
-                       .arg(archive, QString::number(limit + 1), QString::number(limit),
-                            QString::number(ZipShell::kErrorTooLarge));
-    command += QStringLiteral(R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)").arg(archive, folder);
+        command +=
+            QStringLiteral(R"(size=$(/usr/bin/bsdtar -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
+                           R"(if [ "$size" -gt %3 ]; then )"
+                           R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
+                .arg(archive, QString::number(limit + 1), QString::number(limit),
+                     QString::number(ZipShell::kErrorTooLarge));
+    command +=
+        QStringLiteral(R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)").arg(archive, folder);
     return command;
 }
 
