@@ -96,11 +96,11 @@ QByteArray tarFromDescription(const QString& folder, QString description)
     const QString work = folder + QStringLiteral("/tar-work");
     QDir().mkpath(work);
     road::writeFile(work + QStringLiteral("/program"), "#!/bin/sh\necho new\n");
-    road::writeFile(work + QStringLiteral("/spec"),
+    road::writeFile(work + QStringLiteral("/entries.mtree"),
                     description.replace(QStringLiteral("@@DIR@@"), work).toUtf8());
     const QString failure = run(QStringLiteral("/usr/bin/bsdtar"),
                                 {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("out.zip"),
-                                 QStringLiteral("--format"), QStringLiteral("ustar"), QStringLiteral("@spec")},
+                                 QStringLiteral("--format"), QStringLiteral("ustar"), QStringLiteral("@entries.mtree")},
                                 work);
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
     const QByteArray bytes = road::readFile(work + QStringLiteral("/out.zip"));
