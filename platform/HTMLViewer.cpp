@@ -120,12 +120,25 @@ bool HTMLViewer::askCancelLoad(const QString& url)
 
 namespace platform {
 
-void ShowURL(const QString& url)
+bool IsWebAddress(const QString& url)
 {
+    const QUrl address(url, QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    return address.isValid() && !address.isRelative() && !address.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool ShowURL(const QString& url)
+{
+    // The desktop's opener would hand any other scheme to whatever program
+    // claims it, and a local address to the file manager.
+    if (!IsWebAddress(url))
+        return false;
     if (const ShowURLHandler& handler = showURLHandler())
         handler(url);
     else
-        QDesktopServices::openUrl(QUrl(url));
+        QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+    return true;
 }
 
 ShowURLHandler SetShowURLHandler(ShowURLHandler handler)

@@ -11,7 +11,8 @@
 // viewer and hands the address to that one's LoadURL instead. An address that
 // CancelLoad lets through is not fetched either: Error reports it.
 //
-// ShowURL opens an address in the user's default browser; tests replace it.
+// ShowURL opens a web address in the user's default browser (and refuses
+// every other address); tests replace the browser.
 
 #include "FolderItem.h"
 
@@ -58,8 +59,13 @@ private:
 
 namespace platform {
 
-// Opens url in the user's default web browser.
-void ShowURL(const QString& url);
+// Whether url is an absolute http or https address with a host.
+bool IsWebAddress(const QString& url);
+
+// Opens url in the user's default web browser when it is a web address
+// (IsWebAddress); refuses any other, relative ones included, and then answers
+// false.
+bool ShowURL(const QString& url);
 
 // Replaces what ShowURL does (empty: the default browser again); returns the previous one.
 using ShowURLHandler = std::function<void(const QString& url)>;

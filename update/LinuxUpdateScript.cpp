@@ -4,6 +4,10 @@ namespace Vezi {
 
 namespace {
 
+// Nothing of the user's is deleted but the old program itself: an item of the
+// program folder that the new version replaces stays beside it under its name
+// with the time stamp, whoever put it there.
+//
 // The program folder must hold a program that starts at every moment, also
 // when the script is killed between two commands: the old executable stays
 // in place (its copy under the renamed name is what a failure restores) until
@@ -103,6 +107,8 @@ while [ -f "$PID_FILE" ]; do
     counter=$((counter - 1))
     if [ "$counter" -eq 0 ]; then
         log_cmd "ERROR: Could not update app, it never quit"
+        log_cmd "Starting old application at $APP_PATH"
+        launch "$APP_PATH" --vezi-fail
         exit 1
     fi
 done
@@ -173,7 +179,7 @@ if [ "$PROCEED" -eq "$true" ]; then
     log_cmd "Removing old application $RENAMED_APP_NAME"
     rm -fr -- "$RENAMED_APP_PATH"
     for name in "${MOVED_ASIDE[@]}"; do
-        rm -fr -- "$APP_PARENT/$name-$STAMP"
+        log_cmd "Keeping the replaced $name as $name-$STAMP"
     done
     log_cmd "Removing temp folder"
     rm -fr -- "$TEMP_FOLDER_PATH"

@@ -15,8 +15,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace Vezi {
@@ -32,6 +36,13 @@ bool existsAsEntry(const QString& path)
 {
     struct stat info;
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// A regular file itself, not a link to one.
+bool isRegularFile(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Fills the template's placeholders in one pass over the template: a value
@@ -58,6 +69,21 @@ QString fillPlaceholders(const QString& text, const QHash<QString, QString>& eve
     }
     filled += text.mid(done);
     return filled;
+}
+
+// The marker whose removal lets the script go on. It lives in the script's
+// own folder, which only this user can enter, so nobody else can put it back
+// once it is gone (and so hold the script until it gives up).
+FolderItem makePidFile(const FolderItem& folder)
+{
+    const QString path = QDir(folder.NativePath()).filePath(QStringLiteral("vezi.pid"));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error(QStringLiteral("Cannot make %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
+                                     .toStdString());
+    ::close(fd);
+    return FolderItem(path);
 }
 
 void showMessage(const QString& text)
@@ -92,7 +118,7 @@ void UpdateInitiater::RunScript()
     FolderItemRef pidFile;
     try {
         const FolderItem tempFolder = GetTemporaryFolder();
-        pidFile = GetTemporaryFile();
+        pidFile = makePidFile(tempFolder);
         RunScriptLinux(tempFolder, *pidFile);
     } catch (const std::exception& error) {
         showMessage(QStringLiteral("Could not complete update - ") + QString::fromUtf8(error.what()));
@@ -110,7 +136,7 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
     const QString newName = ReplacementExecutableName;
     // The name comes with the update; it has to name a file of the new version.
     if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".")
-        || newName == QLatin1String("..") || !QFileInfo(QDir(newFolder.NativePath()).filePath(newName)).isFile())
+        || newName == QLatin1String("..") || !isRegularFile(QDir(newFolder.NativePath()).filePath(newName)))
         throw std::runtime_error(
             QStringLiteral("The new version holds no program named \"%1\".").arg(newName).toStdString());
 

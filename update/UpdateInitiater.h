@@ -4,12 +4,14 @@
 // The update window makes one when unpacking has finished and, when the user
 // chooses to quit and install, hands it to the application object with
 // StartUpdate. Whoever releases the last reference runs the replacement: a
-// bash script, written into a fresh private temporary folder and started
-// detached, waits until the application has gone, puts the new executable and
-// the other items of the new version in place of the old ones, and starts the
-// new program ("--vezi-success" and the replaced version) or, when a move
-// fails, puts everything back and starts the old one ("--vezi-fail"). Cancel
-// before the release makes the release do nothing.
+// bash script, written into a fresh private temporary folder (0700, with the
+// marker file whose removal lets it go on) and started detached, waits until
+// the application has gone, puts the new executable and the other items of
+// the new version in place of the old ones (what they replace, but the old
+// program, is kept under its name with a time stamp), and starts the new
+// program ("--vezi-success" and the replaced version) or, when a move fails
+// or the application never lets go, puts everything back and starts the old
+// one ("--vezi-fail"). Cancel before the release makes the release do nothing.
 //
 // The application object is not known here (the application shell depends on
 // this library, not the other way round): it registers the member in which it

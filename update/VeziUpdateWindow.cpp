@@ -4,6 +4,7 @@
 #include "HTMLViewer.h"
 #include "HTTPSSocket.h"
 #include "Information.h"
+#include "UpdateDownload.h"
 #include "UpdateFolders.h"
 #include "UpdateInitiater.h"
 #include "VersionStrings.h"
@@ -147,6 +148,14 @@ public:
         ::VeziUpdateWindow()->ChooseUpdate(std::move(checker), updates);
     }
 };
+
+// Deletes what a download has written so far: its folder, the archive and the
+// unpacked files in it.
+void discardDownload(const std::vector<FolderItem>& items)
+{
+    for (const FolderItem& item : items)
+        Vezi::DeleteRecursive(item);
+}
 
 // Runs a handler that answers a value; a failure is shown and fallback answered.
 template <typename Value, typename Work>
@@ -695,7 +704,8 @@ HTMLViewer* VeziUpdateWindow::hvNotes_NewWindow(HTMLViewer*)
 
 void VeziUpdateWindow::hvNotes_Error(HTMLViewer*, int, const QString&) {}
 
-// A page meant for a new window goes to the user's browser instead.
+// A page meant for a new window goes to the user's browser instead, when it
+// is a web page (ShowURL refuses every other address).
 bool VeziUpdateWindow::hvNewWindow_CancelLoad(HTMLViewer*, const QString& url)
 {
     platform::ShowURL(url);
@@ -823,6 +833,20 @@ void VeziUpdateWindow::hsSocket_ReceiveProgress(Vezi::HTTPSSocket*, qint64 bytes
 {
     if (CurrentStage == Stage::UserCancelled)
         return;
+    // Neither an endless download nor a full disk: what was written goes at once.
+    if (DownloadFile) {
+        const QString problem = Vezi::DownloadLimitProblem(QFileInfo(DownloadFile->NativePath()).absolutePath(),
+                                                           bytesReceived, totalBytes);
+        if (!problem.isEmpty()) {
+            if (hsSocket()->IsConnected())
+                hsSocket()->Disconnect();
+            tmrTimeout()->stop();
+            discardDownload(DeleteOnCancel);
+            discardDownload(DeleteOnClose);
+            ShowError(problem);
+            return;
+        }
+    }
     // Large figures are brought down so that the maximum lies between 1000 and 1999.
     if (totalBytes > 1000) {
         const qint64 divisor = std::max<qint64>(totalBytes / 1000, 1);
@@ -866,14 +890,24 @@ void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QStri
     const QString digest = Vezi::HashOfFile(file);
     // No digest (a file that cannot be read) matches nothing, an empty hash neither.
     if (digest.isEmpty() || digest.compare(expected, Qt::CaseInsensitive) != 0) {
-        debugLog(Vezi::HashOfFile(file) + QLatin1Char(' ') + file.NativePath());
+        debugLog(digest + QLatin1Char(' ') + file.NativePath());
         debugLog(expected);
         ShowError(VeziLocale::kBadDownloadMessage());
         return;
     }
     lblInstallMessage()->setText(VeziLocale::kProcessingFileMessage());
-    const FolderItem destination(QFileInfo(file.NativePath()).dir().filePath(QString::fromLatin1(kUnpackFolderName)));
+    const QString folder = QFileInfo(file.NativePath()).absolutePath();
+    const FolderItem destination(QDir(folder).filePath(QString::fromLatin1(kUnpackFolderName)));
     DeleteOnCancel.push_back(destination);
+    // The unpack may write no more than the download might have.
+    const Vezi::UnpackBudget budget = Vezi::UnpackBudgetFor(folder);
+    if (budget.Bytes <= 0) {
+        discardDownload(DeleteOnCancel);
+        discardDownload(DeleteOnClose);
+        ShowError(budget.Message);
+        return;
+    }
+    shZipper()->MaxUnpackBytes = budget.Bytes;
     shZipper()->Decompress(file, destination);
 }
 
@@ -883,25 +917,27 @@ void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const Folde
     Vezi::DeleteRecursive(zipFile);
     if (CurrentStage == Stage::UserCancelled)
         return;
-    const QStringList items = QDir(containingFolder.NativePath())
-                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                             QDir::Name);
-    if (items.isEmpty() || !SelectedUpdate) {
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    if (QDir(containingFolder.NativePath()).isEmpty(everything) || !SelectedUpdate) {
         ShowError(QString());
         return;
     }
-    // The first item that is not hidden (".") and not a resource-fork leftover ("_").
-    const auto application = std::find_if(items.begin(), items.end(), [](const QString& name) {
-        return !name.startsWith(QLatin1Char('.')) && !name.startsWith(QLatin1Char('_'));
-    });
-    if (application == items.end()) {
-        ShowError(QString());
-        return;
-    }
+    // Only a new version that may go into the user's program folder as it is
+    // is offered; anything else is refused, said why, and deleted.
     const std::shared_ptr<Vezi::BinaryInformation> binary = SelectedUpdate->PlatformBinary();
+    const QString executableName = binary ? binary->ExecutableName : QString();
+    const Vezi::NewApplication application = Vezi::CheckNewApplication(containingFolder, executableName);
+    if (!application.Folder) {
+        if (!application.Problem.isEmpty()) {
+            discardDownload(DeleteOnCancel);
+            discardDownload(DeleteOnClose);
+        }
+        ShowError(application.Problem);
+        return;
+    }
     Initiater = std::make_shared<Vezi::UpdateInitiater>();
-    Initiater->ReplacementAppFolder = FolderItem(QDir(containingFolder.NativePath()).filePath(*application));
-    Initiater->ReplacementExecutableName = binary ? binary->ExecutableName : QString();
+    Initiater->ReplacementAppFolder = application.Folder;
+    Initiater->ReplacementExecutableName = executableName;
 
     btnOK()->setEnabled(true);
     btnOK()->setText(VeziLocale::kQuitButton());
@@ -913,9 +949,16 @@ void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const Folde
     CurrentStage = Stage::InstallReady;
 }
 
-void VeziUpdateWindow::shZipper_Error(Vezi::ZipShell*)
+void VeziUpdateWindow::shZipper_Error(Vezi::ZipShell* sender)
 {
-    if (CurrentStage != Stage::UserCancelled)
+    if (CurrentStage == Stage::UserCancelled)
+        return;
+    // Whatever the unpack left goes at once, the archive with it.
+    discardDownload(DeleteOnCancel);
+    discardDownload(DeleteOnClose);
+    if (sender && sender->ErrorCode() == Vezi::ZipShell::kErrorTooLarge && DownloadFile)
+        ShowError(Vezi::UnpackBudgetFor(QFileInfo(DownloadFile->NativePath()).absolutePath()).Message);
+    else
         ShowError(QString());
 }
 

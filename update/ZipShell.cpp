@@ -22,15 +22,28 @@ const QString kLocale = QStringLiteral("export LC_ALL=C.UTF-8; ");
 // listing is checked first: it shows one entry per line, an absolute name with
 // its "/", and a line break inside a name as the two characters "\n" (a
 // backslash of the name itself as "\\").
-QString unpackCommand(const QString& archive, const QString& folder)
+//
+// With a limit, the archive is first unpacked to nowhere and what it holds
+// counted, up to one byte more than the limit; only an archive within the
+// limit is then unpacked for real, so a larger one writes nothing at all.
+QString unpackCommand(const QString& archive, const QString& folder, qint64 limit)
 {
-    return kLocale
+    QString command = kLocale
         + QStringLiteral(R"(listing=$(/usr/bin/bsdtar -t -f %1) || exit 1; )"
                          R"(if printf '%s\n' "$listing" | grep -q -E -e '^/' -e '(^|[^\\])(\\\\)*\\n'; then )"
                          R"(echo "Refused to unpack "%1": an entry has an absolute path or a line break in its name" >&2; )"
-                         R"(exit 1; fi; )"
-                         R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)")
-              .arg(archive, folder);
+                         R"(exit 1; fi; )")
+              .arg(archive);
+    if (limit >= 0)
+        command +=
+            QStringLiteral(R"(size=$(/usr/bin/bsdtar -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
+                           R"(if [ "$size" -gt %3 ]; then )"
+                           R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
+                .arg(archive, QString::number(limit + 1), QString::number(limit),
+                     QString::number(ZipShell::kErrorTooLarge));
+    command +=
+        QStringLiteral(R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)").arg(archive, folder);
+    return command;
 }
 
 }  // namespace
@@ -68,7 +81,7 @@ void ZipShell::Decompress(const FolderItem& archive, const FolderItemRef& destin
     ZipFile = archive;
     if (Mode != 0)
         mCurrentOperation = Operation::Decompressing;
-    Execute(unpackCommand(quoted(archive), quoted(folder)));
+    Execute(unpackCommand(quoted(archive), quoted(folder), MaxUnpackBytes));
 }
 
 QString ZipShell::ContentsOf(const FolderItem& archive)

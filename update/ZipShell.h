@@ -32,6 +32,12 @@ public:
     // destination under that name when it is a folder, else destination itself.
     // Execute bits are kept.
     void Compress(const FolderItem& source, const FolderItemRef& destination = std::nullopt);
+    // The most an unpack may write, in bytes of file contents; below 0 (the
+    // default) no limit. An archive that holds more is refused before anything
+    // is written, with ErrorCode kErrorTooLarge.
+    qint64 MaxUnpackBytes = -1;
+    static constexpr int kErrorTooLarge = 3;
+
     // Unpacks archive into destination (made when missing), or into the
     // archive's own folder when destination is Nil.
     void Decompress(const FolderItem& archive, const FolderItemRef& destination = std::nullopt);

@@ -150,6 +150,40 @@ TEST(HTMLViewerTest, LinksWithATargetFrameGoToTheNewWindowsViewer)
     EXPECT_EQ(r.asked.last(), "http://example.invalid/c");
 }
 
+TEST(HTMLViewerTest, OnlyAbsoluteWebAddressesReachTheBrowser)
+{
+    QStringList opened;
+    platform::ShowURLHandler previous = platform::SetShowURLHandler([&](const QString& url) { opened << url; });
+    struct Row {
+        const char* url;
+        bool shown;
+    } rows[] = {
+        {"http://example.invalid/a?b=1&c=2", true},
+        {"https://example.invalid/", true},
+        {"HTTPS://Example.invalid/x", true},
+        {"https://user@example.invalid:8443/x#top", true},
+        {"file:///etc/passwd", false},
+        {"file:///tmp/Vezi-notes-1/rel.html", false},  // a relative link, resolved against the notes
+        {"javascript:alert(1)", false},
+        {"smb://server/share", false},
+        {"x-custom-scheme://run?this", false},
+        {"mailto:someone@example.invalid", false},
+        {"rel/a.html", false},
+        {"//example.invalid/no-scheme", false},
+        {"http:no-host", false},
+        {"http://", false},
+        {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url);
+        opened.clear();
+        EXPECT_EQ(platform::ShowURL(QString::fromUtf8(row.url)), row.shown);
+        EXPECT_EQ(opened, row.shown ? QStringList{QString::fromUtf8(row.url)} : QStringList());
+        EXPECT_EQ(platform::IsWebAddress(QString::fromUtf8(row.url)), row.shown);
+    }
+    platform::SetShowURLHandler(std::move(previous));
+}
+
 TEST(HTMLViewerTest, ShowURLCanBeReplacedAndPutBack)
 {
     QStringList opened;

@@ -229,4 +229,31 @@ TEST_F(EndToEnd, AWrongHashInstallsNothingAndLeavesTheProgramAsItWas)
     EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
+TEST_F(EndToEnd, AnArchiveWithoutItsFolderIsRefusedAtOnceAndNothingIsLeftForLaterStarts)
+{
+    // The program and its files at the top of the archive, in no folder.
+    ZipWriter flat;
+    flat.addFile(QStringLiteral("varnolt"), newProgram, 0100755);
+    flat.addFile(QStringLiteral("NEWS.txt"), "What is new in 9.0");
+    const QString zipPath = dir.filePath(QStringLiteral("flat.zip"));
+    ASSERT_TRUE(flat.save(zipPath));
+    zip = readFile(zipPath);
+    QFile::remove(zipPath);
+    server.Route("/downloads/Varnolt-9.0.zip", LocalHttpServer::Body(zip));
+    publish(md5(zip));
+    const QMap<QString, QString> before = snapshot(appFolder);
+
+    EXPECT_EQ(runProgram(),
+              QStringList({"offered 9.0", "install",
+                           "error: \"NEWS.txt\" in the update is not a folder. The update's archive must hold one "
+                           "folder with the program \"varnolt\" and its files in it.",
+                           "quit", "ended"}))
+        << mErrors.toStdString();
+    QThread::msleep(1500);
+    EXPECT_FALSE(scriptRunning());
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(snapshot(appFolder), before);
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 }  // namespace

@@ -331,8 +331,10 @@ TEST_F(ReleaseTest, CancelledOrVanishedReplacementWritesAndStartsNothing)
 
 TEST_F(ReleaseTest, ANewVersionWithoutItsProgramIsReportedAndNothingStarts)
 {
+    // A link is not the program, even to a program.
+    ASSERT_TRUE(QFile::link(newFolder + QStringLiteral("/varnolt"), newFolder + QStringLiteral("/link")));
     for (const QString& name : {QStringLiteral("other"), QString(), QStringLiteral("../varnolt"),
-                                QStringLiteral(".")}) {
+                                QStringLiteral("."), QStringLiteral("link")}) {
         SCOPED_TRACE(name.toStdString());
         ScopedDialogs dialogs;
         {

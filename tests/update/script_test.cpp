@@ -115,6 +115,18 @@ QStringList names(const QMap<QString, QString>& tree)
     return tree.keys();
 }
 
+// The names with the script's time stamp ("-" and fourteen digits at the end
+// of a name) written as "-STAMP", sorted.
+QStringList withoutStamps(const QStringList& paths)
+{
+    static const QRegularExpression stamp(QStringLiteral("-[0-9]{14}(?=/|$)"));
+    QStringList result;
+    for (QString path : paths)
+        result << path.replace(stamp, QStringLiteral("-STAMP"));
+    result.sort();
+    return result;
+}
+
 QList<pid_t> allProcesses()
 {
     QList<pid_t> pids;
@@ -397,9 +409,11 @@ TEST_F(ScriptTest, SuccessPutsTheNewProgramAndItsItemsInPlaceStartsItAndCleansUp
     QDir().mkpath(appPath(QStringLiteral("lib dir 'x'")));
     writeFile(appPath(QStringLiteral("lib dir 'x'/old.txt")), "old");
     writeFile(appPath(QStringLiteral("keep me.txt")), "mine");
+    writeFile(appPath(QStringLiteral("README")), "the user's own notes");
     QDir().mkpath(newPath(QStringLiteral("lib dir 'x'")));
     writeFile(newPath(QStringLiteral("lib dir 'x'/new.txt")), "new");
     writeFile(newPath(QStringLiteral("data \"q\" $z.txt")), "data");
+    writeFile(newPath(QStringLiteral("README")), "the new version's readme");
     writeFile(newPath(QStringLiteral(".DS_Store")), "finder");
 
     releaseInitiater(exeName);
@@ -408,10 +422,23 @@ TEST_F(ScriptTest, SuccessPutsTheNewProgramAndItsItemsInPlaceStartsItAndCleansUp
     ASSERT_TRUE(waitForScripts());
 
     EXPECT_EQ(readFile(appPath(exeName)), newBytes);
-    EXPECT_EQ(names(snapshot(appFolder)),
-              (QStringList{QStringLiteral("data \"q\" $z.txt"), QStringLiteral("keep me.txt"),
-                           QStringLiteral("lib dir 'x'"), QStringLiteral("lib dir 'x'/new.txt"), exeName}));
+    // What the new version replaced is kept under its stamped name; only the
+    // old program itself is gone.
+    EXPECT_EQ(withoutStamps(names(snapshot(appFolder))),
+              withoutStamps({QStringLiteral("README"), QStringLiteral("README-STAMP"),
+                             QStringLiteral("data \"q\" $z.txt"), QStringLiteral("keep me.txt"),
+                             QStringLiteral("lib dir 'x'"), QStringLiteral("lib dir 'x'/new.txt"),
+                             QStringLiteral("lib dir 'x'-STAMP"), QStringLiteral("lib dir 'x'-STAMP/old.txt"), exeName}));
     EXPECT_EQ(readFile(appPath(QStringLiteral("keep me.txt"))), "mine");
+    EXPECT_EQ(readFile(appPath(QStringLiteral("README"))), "the new version's readme");
+    for (const QString& name : QDir(appFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        if (name.startsWith(QStringLiteral("README-"))) {
+            EXPECT_EQ(readFile(appPath(name)), "the user's own notes");
+        }
+        if (name.startsWith(QStringLiteral("lib dir 'x'-"))) {
+            EXPECT_EQ(readFile(appPath(name + QStringLiteral("/old.txt"))), "old");
+        }
+    }
     EXPECT_EQ(names(snapshot(newFolder)), QStringList{QStringLiteral(".DS_Store")});
     // The script's folder and the PID file are gone.
     EXPECT_EQ(names(snapshot(tmp)), QStringList());
@@ -465,22 +492,43 @@ TEST_F(ScriptTest, FailedMoveInPutsEverythingBackAndStartsTheOldProgram)
                            QFileInfo(scriptFolder()).fileName() + QStringLiteral("/vezi_updater.sh")}));
 }
 
-TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksWithStatusOneChangingNothing)
+TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksStartsTheOldProgramAndChangesNothing)
 {
-    installProgram(kVarnolt, appPath(exeName), {});
+    installProgram(kRecorder, appPath(exeName), "\nold\n");
     installProgram(kRecorder, newPath(exeName), "\nnew\n");
     writeFile(newPath(QStringLiteral("lib")), "lib");
     const QString script = writeHeldScript(exeName);
 
-    // The application that never lets go: its PID file stays.
+    // The PID file lies in the script's own folder, which nobody but this
+    // user may enter: nobody else can put it back once it is gone.
     Shell reader;
     reader.Execute(QStringLiteral("eval \"$(grep '^PID_FILE=' %1)\"; printf '%s' \"$PID_FILE\"")
                        .arg(Vezi::UpdateInitiater::ShellQuote(script)));
     const QString pidFile = reader.Result();
-    ASSERT_TRUE(pidFile.startsWith(tmp + QStringLiteral("/Vezi-pid-"))) << pidFile.toStdString();
+    EXPECT_EQ(QFileInfo(pidFile).absolutePath(), scriptFolder());
+    EXPECT_EQ(QFileInfo(scriptFolder()).permissions() & 0x0777,
+              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(scriptFolder()).ownerId(), ::getuid());
     ASSERT_FALSE(QFile::exists(pidFile));
+    if (::geteuid() == 0) {
+        // Another local user tries to put it back, in a temporary folder
+        // open to all as the system's is.
+        for (const QString& folder : {dir.path(), root})
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+        ::chmod(QFile::encodeName(tmp).constData(), 01777);
+        QProcess other;
+        other.start(QStringLiteral("/usr/bin/setpriv"),
+                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                     QStringLiteral("/usr/bin/touch"), pidFile});
+        ASSERT_TRUE(other.waitForFinished(10000));
+        EXPECT_NE(other.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(pidFile));
+    }
+
+    // The application that never lets go: its PID file stays.
     writeFile(pidFile, {});
-    const auto before = snapshot(root);
+    const auto appBefore = snapshot(appFolder);
+    const auto newBefore = snapshot(newParent);
 
     QProcess run;
     QElapsedTimer timer;
@@ -490,8 +538,11 @@ TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksWithStatusOne
     EXPECT_GE(timer.elapsed(), 9500);
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 1);
-    EXPECT_EQ(snapshot(root), before);
-    EXPECT_TRUE(records().isEmpty());
+    EXPECT_EQ(snapshot(appFolder), appBefore);
+    EXPECT_EQ(snapshot(newParent), newBefore);
+    // The old program is started again, told that the update failed.
+    ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 10000));
+    EXPECT_EQ(records(), (QList<QStringList>{{appPath(exeName), QStringLiteral("--vezi-fail")}}));
 }
 
 TEST_F(ScriptTest, QuittingWithAPendingUpdateRunsTheScript)
@@ -631,10 +682,11 @@ TEST_P(KillSweepTest, TheFolderHoldsAProgramThatStartsWhereverTheScriptIsKilled)
         EXPECT_EQ(records().last(),
                   (QStringList{appPath(newName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}));
         EXPECT_EQ(readFile(appPath(newName)), newBytes);
-        QStringList expected{QStringLiteral("a 'first'.txt"), QStringLiteral("keep.txt"), QStringLiteral("lib dir"),
-                             QStringLiteral("lib dir/new.txt"), newName};
-        expected.sort();
-        EXPECT_EQ(names(snapshot(appFolder)), expected);
+        // The replaced "lib dir" is kept under its stamped name.
+        const QStringList expected{QStringLiteral("a 'first'.txt"), QStringLiteral("keep.txt"),
+                                   QStringLiteral("lib dir"), QStringLiteral("lib dir/new.txt"),
+                                   QStringLiteral("lib dir-STAMP"), QStringLiteral("lib dir-STAMP/old.txt"), newName};
+        EXPECT_EQ(withoutStamps(names(snapshot(appFolder))), withoutStamps(expected));
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(script).absolutePath()));
     }
 }

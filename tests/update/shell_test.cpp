@@ -205,6 +205,37 @@ TEST_F(ShellTest, DecompressWithoutDestinationUnpacksBesideTheArchive)
     EXPECT_EQ(readFile(folder + QStringLiteral("/readme.txt")), "hello");
 }
 
+TEST_F(ShellTest, AnUnpackLimitRefusesAnArchiveHoldingMoreBeforeWritingAnything)
+{
+    const QString folder = makeFolder(base() + QStringLiteral("/download"));
+    ZipWriter zip;
+    zip.addFolder(QStringLiteral("app"));
+    zip.addFile(QStringLiteral("app/a"), QByteArray(600, 'a'));
+    zip.addFile(QStringLiteral("app/b"), QByteArray(400, 'b'));
+    const QString archive = folder + QStringLiteral("/update $v.zip");
+    ASSERT_TRUE(zip.save(archive));
+    struct Row {
+        qint64 limit;
+        int status;
+    } rows[] = {{-1, 0}, {1000, 0}, {999, Vezi::ZipShell::kErrorTooLarge}, {0, Vezi::ZipShell::kErrorTooLarge}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.limit);
+        const QString unpack = base() + QStringLiteral("/unpacked 'u'");
+        QDir(unpack).removeRecursively();
+        Vezi::ZipShell zipper;
+        zipper.MaxUnpackBytes = row.limit;
+        zipper.Decompress(FolderItem(archive), FolderItem(unpack));
+        EXPECT_EQ(zipper.ErrorCode(), row.status) << zipper.Result().toStdString();
+        if (row.status == 0) {
+            EXPECT_EQ(readFile(unpack + QStringLiteral("/app/b")), QByteArray(400, 'b'));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(unpack));  // not even the folder
+            EXPECT_TRUE(zipper.Result().contains(QStringLiteral("more than %1 bytes").arg(row.limit)))
+                << zipper.Result().toStdString();
+        }
+    }
+}
+
 TEST_F(ShellTest, BackgroundUnpackRaisesDecompressCompletedWithArchiveThenFolder)
 {
     ZipWriter zip;

@@ -4,9 +4,15 @@
 // new application, quit and install; every failure with its message, cancel
 // in each stage with the clean-up, and the download's file name taken from
 // outside input.
+#include "UpdateDownload.h"
 #include "UpdateWindowRoad.h"
 
+#include <QProcess>
 #include <QTcpServer>
+
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +52,84 @@ quint16 closedPort()
     return port;
 }
 
+// Limits of the test's own choosing, the usual ones again afterwards.
+class ScopedLimits {
+public:
+    explicit ScopedLimits(Vezi::TransferLimits limits) : mPrevious(Vezi::SetTransferLimits(std::move(limits))) {}
+    ~ScopedLimits() { Vezi::SetTransferLimits(std::move(mPrevious)); }
+
+private:
+    Vezi::TransferLimits mPrevious;
+};
+
+Vezi::TransferLimits limits(qint64 maxBytes, qint64 minFreeBytes, std::function<qint64(const QString&)> freeBytes = {})
+{
+    Vezi::TransferLimits result;
+    result.MaxBytes = maxBytes;
+    result.MinFreeBytes = minFreeBytes;
+    result.FreeBytes = std::move(freeBytes);
+    return result;
+}
+
+// Runs a program to its end (at most 30 s); its error output when it fails.
+QString run(const QString& program, const QStringList& arguments, const QString& folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return QStringLiteral("%1 did not end").arg(program);
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QString::fromUtf8(process.readAllStandardError()) + QStringLiteral(" (status %1)").arg(process.exitCode());
+    return QString();
+}
+
+// A tar archive (whatever its name says) made by bsdtar from an mtree
+// description, so that it can hold what a user could not make on disk:
+// set-uid files, device nodes. "@@DIR@@" in the description is the folder
+// of the files that entries take their contents from.
+QByteArray tarFromDescription(const QString& folder, QString description)
+{
+    const QString work = folder + QStringLiteral("/tar-work");
+    QDir().mkpath(work);
+    road::writeFile(work + QStringLiteral("/program"), "#!/bin/sh\necho new\n");
+    road::writeFile(work + QStringLiteral("/entries.mtree"),
+                    description.replace(QStringLiteral("@@DIR@@"), work).toUtf8());
+    const QString failure = run(QStringLiteral("/usr/bin/bsdtar"),
+                                {QStringLiteral("-c"), QStringLiteral("-f"), QStringLiteral("out.zip"),
+                                 QStringLiteral("--format"), QStringLiteral("ustar"), QStringLiteral("@entries.mtree")},
+                                work);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QByteArray bytes = road::readFile(work + QStringLiteral("/out.zip"));
+    QDir(work).removeRecursively();
+    return bytes;
+}
+
+// A zip archive made by the zip tool from a tree of files (path, contents).
+QByteArray zipOfTree(const QString& folder, const QList<QPair<QString, QByteArray>>& files)
+{
+    const QString work = folder + QStringLiteral("/zip-work");
+    for (const auto& [path, contents] : files) {
+        QDir().mkpath(QFileInfo(work + QLatin1Char('/') + path).absolutePath());
+        road::writeFile(work + QLatin1Char('/') + path, contents);
+    }
+    const QString failure = run(QStringLiteral("/usr/bin/zip"),
+                                {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("../out.zip"),
+                                 QStringLiteral(".")},
+                                work);
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    const QByteArray bytes = road::readFile(folder + QStringLiteral("/out.zip"));
+    QDir(work).removeRecursively();
+    QFile::remove(folder + QStringLiteral("/out.zip"));
+    return bytes;
+}
+
+const QString kMustHold =
+    QStringLiteral("The update's archive must hold one folder with the program \"varnolt\" and its files in it.");
+
 class WindowDownloadTest : public WindowTest {
 protected:
     // Opens the window on one entry and presses Install.
@@ -75,6 +159,21 @@ protected:
         EXPECT_FALSE(p.pumUpdates()->isEnabled());
         EXPECT_FALSE(p.tmrTimeout()->isActive());
         EXPECT_FALSE(p.hsSocket()->IsConnected());
+    }
+
+    // The download's folder went at once, before any button was pressed.
+    void expectNothingLeft()
+    {
+        EXPECT_TRUE(temporaryItems().isEmpty()) << temporaryItems().join(", ").toStdString();
+        EXPECT_EQ(probe().initiater(), nullptr);
+    }
+
+    // The message that names the download's folder (gone by now).
+    QString withDownloadFolder(const QString& message) const
+    {
+        if (!message.contains(QLatin1String("%1")))
+            return message;
+        return message.arg(QFileInfo(probe().downloadFile()->NativePath()).absolutePath());
     }
 
     // Try Later: the window closes and everything of the download goes.
@@ -474,6 +573,235 @@ TEST_F(WindowDownloadTest, AnErrorMessageOfBlanksOnlyShowsTheGenericMessage)
     EXPECT_EQ(probe().stage(), Stage::ErrorShown);
     probe().showError(QStringLiteral(" odd "));
     EXPECT_EQ(probe().lblInstallMessage()->text(), " odd ");
+}
+
+TEST_F(WindowDownloadTest, AnArchiveWhoseProgramIsNotInAFolderIsRefusedAtOnceAndCleanedUp)
+{
+    struct Case {
+        const char* what;
+        QList<QPair<QString, QByteArray>> files;
+        QString message;
+    } cases[] = {
+        {"flat", {{"varnolt", "#!/bin/sh\n"}, {"lib.so", "lib"}},
+         QStringLiteral("\"lib.so\" in the update is not a folder. ") + kMustHold},
+        {"flat, the program alone", {{"varnolt", "#!/bin/sh\n"}},
+         QStringLiteral("\"varnolt\" in the update is not a folder. ") + kMustHold},
+        {"folder without the program", {{"app/other", "#!/bin/sh\n"}},
+         QStringLiteral("The folder \"app\" in the update holds no program \"varnolt\". ") + kMustHold},
+        {"program one level too deep", {{"app/bin/varnolt", "#!/bin/sh\n"}},
+         QStringLiteral("The folder \"app\" in the update holds no program \"varnolt\". ") + kMustHold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        install(served("/flat.zip", zipOfTree(dir.path(), c.files)));
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown)) << probe().lblInstallMessage()->text().toStdString();
+        expectErrorShown(c.message);
+        expectNothingLeft();
+        tryLaterCleansUp();
+        settleClosedWindows();
+    }
+}
+
+TEST_F(WindowDownloadTest, ADownloadStopsAtTheSizeLimitOrWhenTooLittleDiskWouldStayFree)
+{
+    const QString tooLarge = QStringLiteral("The update is larger than 256 KiB; it was not downloaded.");
+    const QString tooLittle =
+        QStringLiteral("There is not enough free disk space to download the update: 1 MiB must stay free in %1.");
+    const qint64 mib = 1 << 20;
+    LocalHttpServer::Response endless = LocalHttpServer::Body(QByteArray(16384, 'z'));
+    endless.endless = true;
+    LocalHttpServer::Response announced = LocalHttpServer::Body(QByteArray(300 * 1024, 'a'));
+    announced.chunkBytes = 16 * 1024;
+    announced.intervalMs = 5;
+    // A disk that fills as the download grows: free space less what was written.
+    const auto filling = [&](const QString& folder) {
+        qint64 used = 0;
+        for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+            used += file.size();
+        return mib + 200 * 1024 - used;
+    };
+    struct Case {
+        const char* what;
+        LocalHttpServer::Response response;
+        Vezi::TransferLimits limits;
+        QString message;
+    } cases[] = {
+        {"endless, past the limit", endless, limits(256 * 1024, 0), tooLarge},
+        {"announced beyond the limit", announced, limits(256 * 1024, 0), tooLarge},
+        {"announced beyond what may be used of the disk", announced,
+         limits(qint64(2) << 30, mib, [&](const QString&) { return mib + 100 * 1024; }), tooLittle},
+        {"endless, filling the disk", endless, limits(qint64(2) << 30, mib, filling), tooLittle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedLimits scoped(c.limits);
+        server.Route("/big.zip", c.response);
+        EntryOptions options;
+        options.url = server.Url("/big.zip");
+        install(options);
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown, 20000));
+        expectErrorShown(withDownloadFolder(c.message));
+        expectNothingLeft();
+        // One request for the body (after the look for redirections), not retried.
+        int gets = 0;
+        for (const LocalHttpServer::Request& request : server.Requests())
+            gets += request.method == "GET" ? 1 : 0;
+        EXPECT_EQ(gets, 1);
+        tryLaterCleansUp();
+        settleClosedWindows();
+        server.ClearRequests();
+    }
+}
+
+TEST_F(WindowDownloadTest, AnArchiveThatUnpacksBeyondTheLimitsWritesNothingAndIsRefused)
+{
+    // 4 MiB of zeros, a few kilobytes in the archive.
+    const QByteArray bomb = zipOfTree(dir.path(), {{"app/varnolt", "#!/bin/sh\n"},
+                                                   {"app/zeros", QByteArray(4 << 20, '\0')}});
+    ASSERT_LT(bomb.size(), 64 * 1024);
+    const qint64 mib = 1 << 20;
+    struct Case {
+        const char* what;
+        Vezi::TransferLimits limits;
+        QString message;  // empty: it fits
+    } cases[] = {
+        {"beyond the size limit", limits(mib, 0),
+         QStringLiteral("The update unpacks to more than 1 MiB; it was not installed.")},
+        {"beyond what may be used of the disk", limits(qint64(2) << 30, mib, [&](const QString&) { return 3 * mib; }),
+         QStringLiteral("There is not enough free disk space to unpack the update: 1 MiB must stay free in %1.")},
+        {"nothing left to use of the disk", limits(qint64(2) << 30, mib, [&](const QString&) { return mib + 65536; }),
+         QStringLiteral("There is not enough free disk space to unpack the update: 1 MiB must stay free in %1.")},
+        {"within both", limits(5 * mib, mib, [&](const QString&) { return 7 * mib; }), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedLimits scoped(c.limits);
+        install(served("/bomb.zip", bomb));
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(waitForStage(Stage::InstallReady)) << probe().lblInstallMessage()->text().toStdString();
+            EXPECT_EQ(QFileInfo(probe().initiater()->ReplacementAppFolder->NativePath() + "/zeros").size(), 4 << 20);
+            probe().btnCancel()->click();
+        } else {
+            ASSERT_TRUE(waitForStage(Stage::ErrorShown)) << probe().lblInstallMessage()->text().toStdString();
+            expectErrorShown(withDownloadFolder(c.message));
+            expectNothingLeft();
+            tryLaterCleansUp();
+        }
+        settleClosedWindows();
+    }
+}
+
+TEST_F(WindowDownloadTest, LinksAndSpecialFilesThatCouldReachOutsideAreRefusedAndNothingIsOffered)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    road::writeFile(outside + QStringLiteral("/varnolt"), "planted");
+    const QString linkOut = QStringLiteral("The update holds a link, \"%1\", that does not point inside it; it "
+                                           "cannot be installed.");
+    const QString special = QStringLiteral("The update holds a device file or FIFO, \"%1\"; it cannot be installed.");
+    const auto zipOf = [&](const std::function<void(ZipWriter&)>& entries) {
+        ZipWriter zip;
+        entries(zip);
+        const QString path = dir.filePath(QStringLiteral("crafted.zip"));
+        EXPECT_TRUE(zip.save(path));
+        return road::readFile(path);
+    };
+    const auto withProgram = [](ZipWriter& z) {
+        z.addFolder(QStringLiteral("app"));
+        z.addFile(QStringLiteral("app/varnolt"), "#!/bin/sh\n", 0100755);
+    };
+    struct Case {
+        const char* what;
+        QByteArray archive;
+        QString message;
+        bool rootOnly = false;
+    } cases[] = {
+        {"the new version a link to a folder elsewhere", zipOf([&](ZipWriter& z) { z.addLink(QStringLiteral("app"), outside); }),
+         QStringLiteral("\"app\" in the update is a link, not a folder. ") + kMustHold},
+        {"the program a link into the shared temporary folder", zipOf([&](ZipWriter& z) {
+             z.addFolder(QStringLiteral("app"));
+             z.addLink(QStringLiteral("app/varnolt"), outside + QStringLiteral("/varnolt"));
+         }),
+         QStringLiteral("The program \"app/varnolt\" in the update is not a regular file; it cannot be installed.")},
+        {"a relative link out of the new version", zipOf([&](ZipWriter& z) {
+             withProgram(z);
+             z.addFolder(QStringLiteral("app/lib"));
+             z.addLink(QStringLiteral("app/lib/data"), QStringLiteral("../../../../outside"));
+         }),
+         linkOut.arg(QStringLiteral("app/lib/data"))},
+        {"an absolute link", zipOf([&](ZipWriter& z) {
+             withProgram(z);
+             z.addLink(QStringLiteral("app/etc"), QStringLiteral("/etc"));
+         }),
+         linkOut.arg(QStringLiteral("app/etc"))},
+        {"a link to nothing", zipOf([&](ZipWriter& z) {
+             withProgram(z);
+             z.addLink(QStringLiteral("app/gone"), QStringLiteral("not-there"));
+         }),
+         linkOut.arg(QStringLiteral("app/gone"))},
+        {"a link through a link that climbs out", zipOf([&](ZipWriter& z) {
+             withProgram(z);
+             z.addFolder(QStringLiteral("app/sub"));
+             z.addLink(QStringLiteral("app/sub/up"), QStringLiteral(".."));
+             z.addLink(QStringLiteral("app/sub/out"), QStringLiteral("up/../../../../outside"));
+         }),
+         linkOut.arg(QStringLiteral("app/sub/out"))},
+        {"a FIFO", tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
+                                                                 "./app type=dir mode=0755\n"
+                                                                 "./app/varnolt type=file mode=0755 contents=@@DIR@@/program\n"
+                                                                 "./app/pipe type=fifo mode=0644\n")),
+         special.arg(QStringLiteral("app/pipe"))},
+        {"a device node", tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
+                                                                        "./app type=dir mode=0755\n"
+                                                                        "./app/varnolt type=file mode=0755 contents=@@DIR@@/program\n"
+                                                                        "./app/null type=char mode=0666 device=native,1,3\n")),
+         special.arg(QStringLiteral("app/null")), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootOnly && ::geteuid() != 0) {
+            std::cout << "skipped (needs root to make a device node): " << c.what << std::endl;
+            continue;
+        }
+        install(served("/crafted.zip", c.archive));
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown)) << probe().lblInstallMessage()->text().toStdString();
+        expectErrorShown(c.message);
+        expectNothingLeft();
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"varnolt"});
+        EXPECT_EQ(road::readFile(outside + QStringLiteral("/varnolt")), "planted");
+        tryLaterCleansUp();
+        settleClosedWindows();
+    }
+}
+
+TEST_F(WindowDownloadTest, SetUidSetGidAndWorldWritableBitsAreClearedAndInsideLinksKept)
+{
+    install(served("/modes.zip",
+                   tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
+                                                                 "./app type=dir mode=02777\n"
+                                                                 "./app/varnolt type=file mode=04755 contents=@@DIR@@/program\n"
+                                                                 "./app/helper type=file mode=02777 contents=@@DIR@@/program\n"
+                                                                 "./app/bin type=dir mode=0755\n"
+                                                                 "./app/bin/current type=link link=../varnolt\n"
+                                                                 "./app/self type=link link=.\n"))));
+    ASSERT_TRUE(waitForStage(Stage::InstallReady)) << probe().lblInstallMessage()->text().toStdString();
+    const QString app = probe().initiater()->ReplacementAppFolder->NativePath();
+    // Root unpacks the modes as the archive has them; anybody else through the umask.
+    struct Row {
+        const char* path;
+        mode_t modeAsRoot;
+    } rows[] = {{"", 0775}, {"/varnolt", 0755}, {"/helper", 0775}, {"/bin", 0755}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(app + QString::fromLatin1(row.path)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & (S_ISUID | S_ISGID | S_IWOTH), 0u);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(info.st_mode & 07777, row.modeAsRoot);
+        }
+    }
+    EXPECT_EQ(QFileInfo(app + "/bin/current").canonicalFilePath(), QFileInfo(app + "/varnolt").canonicalFilePath());
 }
 
 TEST_F(WindowDownloadTest, HashOfFileReadsTheWholeFileInChunks)

@@ -196,6 +196,24 @@ TEST_F(WindowOfferTest, LinksInTheNotesNeverNavigateAndNewWindowLinksGoToTheBrow
     EXPECT_FALSE(probe().hvNewWindow()->isVisible());
 }
 
+TEST_F(WindowOfferTest, NewWindowLinksThatAreNotWebAddressesGoNowhere)
+{
+    EntryOptions options;
+    options.notes = QStringLiteral(
+        "<p><a target=\"_blank\" href=\"file:///etc/passwd\">file</a> "
+        "<a target=\"_blank\" href=\"javascript:alert(1)\">script</a> "
+        "<a target=\"_blank\" href=\"smb://server/share\">share</a> "
+        "<a target=\"_blank\" href=\"x-opener:run\">custom</a> "
+        "<a target=\"_blank\" href=\"notes/next.html\">relative</a> "
+        "<a target=\"_blank\" href=\"https://example.invalid/ok\">web</a></p>");
+    openWindow(makeChecker(), {entry("1.1", options)});
+    for (const char* link : {"file", "script", "share", "custom", "relative"})
+        clickLink(probe().hvNotes(), QString::fromLatin1(link));
+    EXPECT_TRUE(shownURLs.isEmpty()) << shownURLs.join(", ").toStdString();
+    clickLink(probe().hvNotes(), QStringLiteral("web"));
+    EXPECT_EQ(shownURLs, QStringList({"https://example.invalid/ok"}));
+}
+
 TEST_F(WindowOfferTest, SkippingAVersionAmongTwoKeepsTheListAndSwitchesToTheOneUpdateNotice)
 {
     auto checker = makeChecker();
