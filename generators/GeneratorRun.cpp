@@ -35,7 +35,7 @@ bool IsOpenDatabaseFile(const QString& path)
     const QString database = realPath(Common::CurrentDB->DatabasePath());
     const QString target = realPath(path);
     return target == database || target == database + QStringLiteral("-wal")
-           || target == database + QStringLiteral("-journal");
+           || target == database + QStringLiteral("-shm") || target == database + QStringLiteral("-journal");
 }
 
 FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog)

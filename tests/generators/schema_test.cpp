@@ -284,8 +284,8 @@ TEST(GeneratorRun, FailingBuildLeavesOldFile)
     EXPECT_EQ(readFile(out), "old");
 }
 
-// The save dialog answered with the open database, or its -wal or -journal
-// file, by any name that leads there: every generator refuses it with a
+// The save dialog answered with the open database, or its -wal, -shm or
+// -journal file, by any name that leads there: every generator refuses it with a
 // message, before it reads or writes anything. Other files next to it are
 // written as usual.
 TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
@@ -296,6 +296,7 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
     ASSERT_TRUE(QFile::link(dir, dir + "/../" + QFileInfo(dir).fileName() + "-alias"));
     const QString alias = dir + "-alias";
     ASSERT_TRUE(QFile::link(db.path() + "-wal", dir + "/to-wal"));  // dangling: no -wal exists
+    ASSERT_TRUE(QFile::link(db.path() + "-shm", dir + "/to-shm"));  // dangling as well
     // The database opened through a link: its real file is what counts.
     ASSERT_TRUE(QFile::link(db.path(), dir + "/opened-as.db"));
 
@@ -307,14 +308,19 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
         {db.path(), db.path(), true},
         {db.path(), db.path() + "-journal", true},
         {db.path(), db.path() + "-wal", true},
+        {db.path(), db.path() + "-shm", true},
         {db.path(), dir + "/link.db", true},
         {db.path(), alias + "/fixture.db", true},
         {db.path(), alias + "/fixture.db-journal", true},
+        {db.path(), alias + "/fixture.db-shm", true},
         {db.path(), dir + "/to-wal", true},
+        {db.path(), dir + "/to-shm", true},
         {dir + "/opened-as.db", db.path(), true},
         {dir + "/opened-as.db", db.path() + "-wal", true},
+        {dir + "/opened-as.db", db.path() + "-shm", true},
         {db.path(), dir + "/fixture.db.xml", false},
         {db.path(), dir + "/fixture.db-walx", false},
+        {db.path(), dir + "/fixture.db-shmx", false},
         {db.path(), dir + "/opened-as.db-wal", false},  // SQLite keeps no journal by a link's name
     };
     void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
@@ -348,8 +354,10 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
             EXPECT_EQ(readFile(db.path()), before);
             EXPECT_FALSE(QFileInfo::exists(db.path() + "-journal"));
             EXPECT_FALSE(QFileInfo::exists(db.path() + "-wal"));
+            EXPECT_FALSE(QFileInfo::exists(db.path() + "-shm"));
             EXPECT_TRUE(QFileInfo(dir + "/link.db").isSymLink());
             EXPECT_TRUE(QFileInfo(dir + "/to-wal").isSymLink());
+            EXPECT_TRUE(QFileInfo(dir + "/to-shm").isSymLink());
         }
     }
     QFile::remove(alias);
