@@ -31,6 +31,12 @@ private:
 // Runs sql into the database file at path (created when missing).
 void RunSqlScript(const QString& path, const QString& sql);
 
+// Writes path and path + "-journal" as a writer that stopped in the middle of
+// a transaction leaves them (a hot journal): the file already holds some of
+// the transaction's pages, the journal the old ones. Table t holds 100 rows
+// once the transaction is rolled back. Throws std::runtime_error on failure.
+void WriteHotJournalDatabase(const QString& path);
+
 // A database file built from SQL in a fresh temporary folder that goes with
 // the object.
 class TestDatabase {
