@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalBlocker>
 #include <chrono>
 #include <functional>
@@ -408,6 +409,46 @@ TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
         EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
         EXPECT_EQ(window->ppMain()->Value(), 0);
         EXPECT_EQ(Common::CurrentDB, nullptr);
+    }
+}
+
+// Files the connection refuses as they are: the usual message, with the
+// reason as its detail, and every file in the folder left as it was.
+TEST_F(MainRoad, ADatabaseThatCannotBeReadAsItIsSaysWhyAndStaysAsItWas)
+{
+    // An empty file beside the -wal file of a copy that was cut short.
+    SqlWriter live(db.path());
+    live.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; INSERT INTO apple VALUES (1), (2);");
+    ASSERT_TRUE(QFile::copy(db.path() + "-wal", out.filePath("copied.db-wal")));
+    writeFile(out.filePath("copied.db"), QByteArray());
+    WriteHotJournalDatabase(out.filePath("hot.db"));
+
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"copied.db", "is empty (0 bytes)"},
+        {"hot.db", "has an unfinished transaction"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            before[name] = fileHash(out.filePath(name));
+        openFixture();
+        dialogs->messageRequests.clear();
+        road::selectDatabase(window, *dialogs, out.filePath(c.file));
+        ASSERT_EQ(dialogs->messageRequests.size(), 1u);
+        EXPECT_EQ(dialogs->messageRequests[0].text, "Unable to connect to the database.");
+        const QString detail = dialogs->messageRequests[0].detail;
+        EXPECT_TRUE(detail.contains(QDir::toNativeSeparators(out.filePath(c.file)))) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
+        EXPECT_TRUE(detail.contains("Nothing was changed", Qt::CaseInsensitive)) << detail.toStdString();
+        EXPECT_EQ(Common::CurrentDB, nullptr);
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            after[name] = fileHash(out.filePath(name));
+        EXPECT_EQ(after, before);
     }
 }
 
