@@ -73,8 +73,9 @@ private:
 bool IsOpenDatabaseFile(const QString& path);
 
 // The whole common sequence: dialog (cancel: returns false, nothing read or
-// written, the column list keeps the previous run's columns), SetupFields(table),
-// write(output) (reads Flds / PrimaryField / PrimaryFieldType and writes the
+// written, the column list keeps the previous run's columns), a table the
+// database does not hold refused (SQLErrorExceptionMBS, nothing read or
+// written), SetupFields(table), write(output) (reads Flds / PrimaryField / PrimaryFieldType and writes the
 // file's text), then the file is put in place (replaced atomically). Returns
 // true when the file was written.
 bool RunGenerator(const QString& table, const GeneratorDialog& dialog,

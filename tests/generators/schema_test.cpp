@@ -6,6 +6,7 @@
 #include "SQLConnectionMBS.h"
 #include "support/FixtureDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -361,4 +362,58 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
         }
     }
     QFile::remove(alias);
+}
+
+// A name the database does not hold: every generator fails with a message
+// that names it, reads no columns and leaves the chosen file as it was. The
+// names a table list can hand over for tables whose real names no text holds
+// exactly (a leading byte-order mark is dropped, invalid UTF-8 becomes U+FFFD)
+// are such names. A name SQLite matches without case is the table itself.
+TEST(GeneratorRun, ATableTheDatabaseDoesNotHoldIsRefused)
+{
+    TestDatabase db(fixture::standardSql());
+    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF" "bomtable\"(a TEXT, b INTEGER);"
+                 "CREATE TABLE \"bad\xFF" "name\"(a TEXT);");
+    connectAsCurrent(db);
+    const QString out = db.folder() + "/out.txt";
+    const struct {
+        QString table;
+        bool refused;
+    } cases[] = {
+        {"nowhere", true},
+        {"bomtable", true},
+        {QString::fromUtf8("bad\xFF" "name"), true},
+        {"", true},
+        {"no_key'", true},
+        {"NO_KEY", false},
+    };
+    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
+                                                  CodeCutting::CreateTableHandlingMBS,
+                                                  CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile};
+    for (const auto& c : cases) {
+        for (auto* generate : generators) {
+            SCOPED_TRACE(c.table.toStdString());
+            writeFile(out, "old");
+            CodeCutting::Flds = {structField{"kept", CodeCutting::TypeCode::String, 0}};
+            ScopedDialogs dialogs;
+            dialogs->answerFile(out);
+            if (!c.refused) {
+                EXPECT_NO_THROW(generate(c.table));
+                EXPECT_NE(readFile(out), "old");
+                continue;
+            }
+            try {
+                generate(c.table);
+                ADD_FAILURE() << "not refused";
+            } catch (const std::runtime_error& e) {
+                const QString message = QString::fromUtf8(e.what());
+                EXPECT_TRUE(message.contains("no table named \"" + c.table + "\"")) << e.what();
+                EXPECT_TRUE(message.contains("Nothing was written")) << e.what();
+            }
+            EXPECT_EQ(CodeCutting::Flds.size(), 1u) << "the columns were read";
+            EXPECT_EQ(readFile(out), "old");
+            EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files),
+                      QStringList({"fixture.db", "out.txt"})) << "a file was left beside the target";
+        }
+    }
 }

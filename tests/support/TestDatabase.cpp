@@ -24,8 +24,13 @@ SqlWriter::~SqlWriter()
 
 void SqlWriter::exec(const QString& sql)
 {
+    execBytes(sql.toUtf8());
+}
+
+void SqlWriter::execBytes(const QByteArray& sql)
+{
     char* error = nullptr;
-    const int rc = sqlite3_exec(mDb, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(mDb, sql.constData(), nullptr, nullptr, &error);
     const std::string message = error ? error : sqlite3_errmsg(mDb);
     sqlite3_free(error);
     if (rc != SQLITE_OK)

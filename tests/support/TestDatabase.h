@@ -7,6 +7,7 @@
 //     db.path();                      // <temporary folder>/fixture.db
 //     SqlWriter live(db.path());      // a writer that stays open (WAL tests)
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +24,9 @@ public:
     SqlWriter& operator=(const SqlWriter&) = delete;
 
     void exec(const QString& sql);
+    // The SQL's bytes as they are, also where they are not valid UTF-8 (a
+    // table name no text can hold, say).
+    void execBytes(const QByteArray& sql);
 
 private:
     sqlite3* mDb = nullptr;
@@ -48,6 +52,7 @@ public:
 
     // Runs more SQL on the file.
     void exec(const QString& sql) const { RunSqlScript(mPath, sql); }
+    void execBytes(const QByteArray& sql) const { SqlWriter(mPath).execBytes(sql); }
 
 private:
     QTemporaryDir mDir;
