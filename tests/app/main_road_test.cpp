@@ -247,6 +247,29 @@ TEST_F(MainRoad, ListsTheFieldsOfTablesWithOddNamesAndWithoutRows)
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+// Names that no text holds exactly would list as another name (the toolkit
+// drops a leading byte-order mark, turns invalid UTF-8 into U+FFFD): they are
+// left out, and a message shows their bytes.
+TEST_F(MainRoad, TablesWhoseNamesTextCannotHoldAreNotListedButNamed)
+{
+    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF" "bomtable\"(a TEXT);"
+                 "CREATE TABLE \"bad\xFF" "name\"(a TEXT);"
+                 "CREATE TABLE \"\xEF\xBB\xBF" "beta\"(a TEXT);");
+    road::selectDatabase(window, *dialogs, db.path());
+    ASSERT_EQ(window->ppMain()->Value(), 1);
+    EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
+    ASSERT_EQ(dialogs->messageRequests.size(), 1u);
+    EXPECT_TRUE(dialogs->messageRequests[0].text.startsWith("3 tables of this database are not listed"))
+        << dialogs->messageRequests[0].text.toStdString();
+    EXPECT_EQ(dialogs->messageRequests[0].detail,
+              "Not listed (bytes other than printable ASCII written as \\xHH): \"bad\\xFFname\", "
+              "\"\\xEF\\xBB\\xBFbeta\", \"\\xEF\\xBB\\xBFbomtable\"");
+
+    // The table named like the one that lost its mark is the real beta.
+    road::selectTable(window, "beta");
+    EXPECT_EQ(road::rows(window->DBHandling()->lbFields()), QStringList({"id", "name", "price", "born", "active"}));
+}
+
 TEST_F(MainRoad, ADatabaseWithoutTablesListsNothing)
 {
     TestDatabase viewsOnly("CREATE VIEW numbers AS SELECT 1 AS one;", "views.db");
