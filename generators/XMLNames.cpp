@@ -11,21 +11,27 @@ bool isAllowedControl(char16_t c)
     return c == u'\t' || c == u'\n' || c == u'\r';
 }
 
+// "U+XXXX" for one UTF-16 unit.
+QString codePoint(QChar c)
+{
+    return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 // The name as a message can show it: each character XML cannot hold as
 // "[U+XXXX]", so that nothing unprintable reaches the message.
 QString shown(const QString& name)
 {
     QString out;
-    for (qsizetype i = 0; i < name.size();) {
-        const QString rest = name.mid(i);
-        const qsizetype bad = FirstCharacterXMLCannotHold(rest);
-        if (bad < 0) {
-            out += rest;
-            break;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            out += c;
+            out += name[++i];
+        } else if (FirstCharacterXMLCannotHold(QString(c)) == 0) {
+            out += QLatin1Char('[') + codePoint(c) + QLatin1Char(']');
+        } else {
+            out += c;
         }
-        out += rest.left(bad);
-        out += QStringLiteral("[U+%1]").arg(rest[bad].unicode(), 4, 16, QLatin1Char('0')).toUpper();
-        i += bad + 1;
     }
     return out;
 }
@@ -59,9 +65,9 @@ void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const st
         const qsizetype bad = FirstCharacterXMLCannotHold(name);
         throw std::runtime_error(
             QStringLiteral("The table \"%1\" cannot be written as a Xojo project item: %2 holds the character "
-                           "U+%3, which an XML file cannot hold in any form. Rename it (or write the Swift class "
+                           "%3, which an XML file cannot hold in any form. Rename it (or write the Swift class "
                            "or the JSON file instead). Nothing was written.")
-                .arg(shown(table), what, QString::number(name[bad].unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                .arg(shown(table), what, codePoint(name[bad]))
                 .toStdString());
     };
     if (FirstCharacterXMLCannotHold(table) >= 0)
