@@ -63,8 +63,8 @@ QString hotJournalText(const QString& path)
     return QStringLiteral("The database file \"%1\" has an unfinished transaction: a program stopped while "
                           "writing to it and left its journal \"%2\" beside it. Only a program allowed to write to "
                           "the database can roll that transaction back, and this program only reads: nothing was "
-                          "changed. Open the database once in a program that "
-                          "may write to it (the sqlite3 command, say), then try again.")
+                          "changed. Open the database once in a program that may write to it (the sqlite3 "
+                          "command, say), then try again.")
         .arg(native(path), native(path + QStringLiteral("-journal")));
 }
 
