@@ -15,14 +15,13 @@ struct Escaping {
 // The escaped form of one character, or nullptr when it is written as it is.
 inline const char* escapeOf(QChar ch, Escaping how)
 {
-    const bool value = how.value;
     switch (ch.unicode()) {
     case '&': return how.ampersand ? "&amp;" : nullptr;
     case '<': return "&lt;";
     case '>': return "&gt;";
     case '\r': return "&#13;";
-    case '\t': return value ? "&#9;" : nullptr;
-    case '\n': return value ? "&#10;" : nullptr;
+    case '\t': return how.value ? "&#9;" : nullptr;
+    case '\n': return how.value ? "&#10;" : nullptr;
     default: return nullptr;
     }
 }
