@@ -1,7 +1,9 @@
 #pragma once
 // Stand-in for the SQL plug-in's SQLite classes, on libsqlite3. Only what the
 // program uses is here. Every failing call throws SQLErrorExceptionMBS carrying
-// SQLite's own message.
+// SQLite's own message, or, where SQLite's words would not tell the user what
+// is wrong (a lock, an empty file, a hot journal, a full temporary folder),
+// one of this layer's own (isExplained).
 //
 // The program never changes the user's database: connections are opened
 // read-only (and with query_only on), also for databases in WAL mode.
