@@ -238,14 +238,15 @@ void Main::selectDatabase(BlackButton*)
 
     Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
     // Why it failed, where the user can do something about it: another
-    // program holding the file locked.
+    // program holding the file locked, an empty file, an unfinished
+    // transaction, a full temporary folder.
     QString detail;
     try {
         Common::CurrentDB->Connect(f->NativePath(), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
     } catch (const SQLErrorExceptionMBS& e) {
         // A file that is no database, a corrupt one or one that cannot be
         // opened: not connected, which is reported below.
-        if (e.isLocked())
+        if (e.isExplained())
             detail = e.Message();
     } catch (const std::exception&) {
     }

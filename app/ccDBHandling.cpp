@@ -24,6 +24,21 @@ void yieldOnce()
         app->YieldToNextThread();
 }
 
+// A name as its bytes are: printable ASCII as it is, every other byte as
+// \xHH, so that two names that read alike as text are told apart.
+QString bytesShown(std::string_view bytes)
+{
+    QString shown;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            shown += QLatin1Char(ch);
+        else
+            shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
 }  // namespace
 
 ccDBHandling::ccDBHandling(QWidget* parent)
@@ -118,12 +133,34 @@ void ccDBHandling::Setup()
                           QStringLiteral("Select tbl_name From sqlite_master Where type = 'table' Order By tbl_name"),
                           0);
     command.Execute();
+    // Names that do not come back as the same bytes from text (invalid UTF-8,
+    // a leading byte-order mark, which the toolkit drops) would list, and
+    // reach the generators, as another table's name or none.
+    QStringList unnamed;
     if (command.isResultSet()) {
         BlackListbox* tables = lbTables();
         while (command.FetchNext()) {
-            tables->AddRow(command.Field(QStringLiteral("tbl_name")).asStringValue());
+            const std::string_view bytes = command.Field(QStringLiteral("tbl_name")).asUtf8();
+            const QString name = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            if (name.toUtf8() == QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))
+                tables->AddRow(name);
+            else
+                unnamed << bytesShown(bytes);
             yieldOnce();
         }
+    }
+    if (!unnamed.isEmpty()) {
+        const QString text =
+            unnamed.size() == 1
+                ? QStringLiteral("A table of this database is not listed: its name is not text that this program can "
+                                 "hand on exactly (it is not valid UTF-8, or it begins with a byte-order mark).")
+                : QStringLiteral("%1 tables of this database are not listed: their names are not text that this "
+                                 "program can hand on exactly (they are not valid UTF-8, or they begin with a "
+                                 "byte-order mark).")
+                      .arg(unnamed.size());
+        platform::dialogs().message(platform::MessageRequest{
+            text, QStringLiteral("Not listed (bytes other than printable ASCII written as \\xHH): ")
+                      + unnamed.join(QStringLiteral(", "))});
     }
 }
 

@@ -19,7 +19,9 @@ class ccDBHandling : public QWidget {
 public:
     explicit ccDBHandling(QWidget* parent = nullptr);
 
-    // Lists the tables of the open database; nothing is chosen afterwards.
+    // Lists the tables of the open database; nothing is chosen afterwards. A
+    // table whose name text cannot hold exactly (not valid UTF-8, a leading
+    // byte-order mark) is left out, and a message says which ones were.
     void Setup();
 
     // Handlers.

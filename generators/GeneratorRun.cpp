@@ -25,6 +25,25 @@ QString realPath(const QString& path)
     return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
 }
 
+// PRAGMA table_info answers a name the database does not hold with no
+// columns, which would give a class of no columns for a table that is not
+// there. Names are matched as SQLite matches them (ASCII letters without case).
+void RefuseMissingTable(const QString& table)
+{
+    QString literal = table;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    SQLCommandMBS cmd(Common::CurrentDB.get(),
+                      QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE name = '%1' COLLATE NOCASE")
+                          .arg(literal),
+                      0);
+    cmd.Execute();
+    if (cmd.FetchNext() && cmd.Field(0).asInt64() > 0)
+        return;
+    throw SQLErrorExceptionMBS::Explained(QStringLiteral("The database holds no table named \"%1\", so there is "
+                                                         "nothing to generate from it. Nothing was written.")
+                                              .arg(table));
+}
+
 }  // namespace
 
 bool IsOpenDatabaseFile(const QString& path)
@@ -35,7 +54,7 @@ bool IsOpenDatabaseFile(const QString& path)
     const QString database = realPath(Common::CurrentDB->DatabasePath());
     const QString target = realPath(path);
     return target == database || target == database + QStringLiteral("-wal")
-           || target == database + QStringLiteral("-journal");
+           || target == database + QStringLiteral("-shm") || target == database + QStringLiteral("-journal");
 }
 
 FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog)
@@ -86,6 +105,7 @@ bool RunGenerator(const QString& table, const GeneratorDialog& dialog,
     const FolderItemRef target = AskTargetFile(table, dialog);
     if (!target)
         return false;
+    RefuseMissingTable(table);
     SetupFields(table);
     GeneratorOutput output(*target);
     write(output);

@@ -44,7 +44,7 @@ inline const GeneratorDialog kTableHandlingSwiftDialog{"swift", "Save New Table 
 inline const GeneratorDialog kJSONFileDialog{"json", "Save New JSON File", "JSON Name", "JSON_"};
 
 // Shows the generator's save dialog (no initial folder). nullopt: cancelled.
-// The open database itself (or its -wal or -journal file) is refused with a
+// The open database itself (or its -wal, -shm or -journal file) is refused with a
 // std::runtime_error before anything is read or written.
 FolderItemRef AskTargetFile(const QString& table, const GeneratorDialog& dialog);
 
@@ -69,12 +69,13 @@ private:
 };
 
 // True when path, once symbolic links are resolved, is the file of
-// Common::CurrentDB or its -wal or -journal file.
+// Common::CurrentDB or its -wal, -shm or -journal file.
 bool IsOpenDatabaseFile(const QString& path);
 
 // The whole common sequence: dialog (cancel: returns false, nothing read or
-// written, the column list keeps the previous run's columns), SetupFields(table),
-// write(output) (reads Flds / PrimaryField / PrimaryFieldType and writes the
+// written, the column list keeps the previous run's columns), a table the
+// database does not hold refused (SQLErrorExceptionMBS, nothing read or
+// written), SetupFields(table), write(output) (reads Flds / PrimaryField / PrimaryFieldType and writes the
 // file's text), then the file is put in place (replaced atomically). Returns
 // true when the file was written.
 bool RunGenerator(const QString& table, const GeneratorDialog& dialog,

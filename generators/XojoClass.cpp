@@ -1,6 +1,7 @@
 #include "XojoClass.h"
 
 #include "RBClass.h"
+#include "XMLNames.h"
 
 #include <algorithm>
 
@@ -87,6 +88,7 @@ void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars&
 
 QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
 {
+    RefuseNamesXMLCannotHold(t.table, t.key, t.columns);
     // Only an integer key is filled from the new row id as a number; any
     // other key is handled as text.
     const bool integerKey = t.keyCode == TypeCode::Integer;

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <optional>
 #include <sqlite3.h>
 
 namespace {
@@ -30,6 +33,75 @@ QString lockedText(const QString& path)
                           "Try again when that program has finished writing.")
         .arg(QDir::toNativeSeparators(path))
         .arg(SQLConnectionMBS::kBusyTimeoutMs / 1000);
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// SQLite reads an empty file as a new, empty database, and deletes a -wal
+// file left beside it; so does a connection that may not write.
+QString emptyFileText(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" is empty (0 bytes), so it holds no database. It was not opened. "
+                          "Nothing was changed, also not the files beside it.")
+        .arg(native(path));
+}
+
+QString notAFileText(const QString& path)
+{
+    return QStringLiteral("\"%1\" is not a regular file (it is a folder, a device, a pipe or a socket), so it "
+                          "cannot be opened as a database. Nothing was changed.")
+        .arg(native(path));
+}
+
+// SQLite's "attempt to write a readonly database" for a hot journal does not
+// say what happened, nor what to do.
+QString hotJournalText(const QString& path)
+{
+    return QStringLiteral("The database file \"%1\" has an unfinished transaction: a program stopped while "
+                          "writing to it and left its journal \"%2\" beside it. Only a program allowed to write to "
+                          "the database can roll that transaction back, and this program only reads: nothing was "
+                          "changed. Open the database once in a program that may write to it (the sqlite3 "
+                          "command, say), then try again.")
+        .arg(native(path), native(path + QStringLiteral("-journal")));
+}
+
+QString privateCopyText(const QString& path)
+{
+    return QStringLiteral("The database file \"%1\" has changes in its -wal file that a program left there when "
+                          "it stopped, and its folder cannot be written, so this program reads a copy of the two "
+                          "files instead. ")
+        .arg(native(path));
+}
+
+QString temporaryFolderFullText(const QString& path, const QString& folder, qint64 needed, qint64 free)
+{
+    const QLocale c = QLocale::c();
+    return privateCopyText(path)
+           + QStringLiteral("But the temporary folder \"%1\" is full: the copy needs %2, and %3 is free there. "
+                            "Make room in that folder, or point the TMPDIR environment variable at a folder with "
+                            "room, then try again. Nothing was changed.")
+                 .arg(native(folder), c.formattedDataSize(needed), c.formattedDataSize(free));
+}
+
+QString copyFailedText(const QString& path, const QString& folder, const QString& reason)
+{
+    return privateCopyText(path)
+           + QStringLiteral("But the copy could not be made in the temporary folder \"%1\" (%2). Nothing was "
+                            "changed.")
+                 .arg(native(folder), reason);
+}
+
+// The failure for an SQLite result code on the database at path.
+SQLErrorExceptionMBS failure(int rc, const QString& path, const QString& message)
+{
+    if (isLocked(rc))
+        return SQLErrorExceptionMBS(lockedText(path), true);
+    if (rc == SQLITE_READONLY_ROLLBACK)
+        return SQLErrorExceptionMBS::Explained(hotJournalText(path));
+    return SQLErrorExceptionMBS(message);
 }
 
 // "file:" URI for a path, with the given query (SQLite's URI rules: '?' and '#' escaped).
@@ -67,11 +139,63 @@ int openReadOnly(const QByteArray& uri, sqlite3** out, QString* message)
     return SQLITE_OK;
 }
 
+// Copies the database and its -wal file into a new temporary folder, for a
+// connection of their own. Throws an explained failure when the temporary
+// folder cannot take them; the copy goes with the returned folder.
+std::unique_ptr<QTemporaryDir> makePrivateCopy(const QFileInfo& database, const QFileInfo& wal, QString* copied)
+{
+    // Empty when the folder TMPDIR names does not exist.
+    const QString folder = QDir::tempPath();
+    const QString path = database.absoluteFilePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        throw SQLErrorExceptionMBS::Explained(
+            copyFailedText(path, folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder,
+                           QStringLiteral("there is no such folder")));
+    }
+    const qint64 needed = database.size() + wal.size();
+    // The free space when it is known to be too little.
+    auto tooLittleRoom = [&]() -> std::optional<qint64> {
+        const QStorageInfo storage(folder);
+        const qint64 free = storage.isValid() ? storage.bytesAvailable() : -1;
+        if (free >= 0 && free < needed)
+            return free;
+        return std::nullopt;
+    };
+    if (const auto free = tooLittleRoom())
+        throw SQLErrorExceptionMBS::Explained(temporaryFolderFullText(path, folder, needed, *free));
+
+    auto copy = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/varnolt-XXXXXX"));
+    QString reason;
+    if (copy->isValid()) {
+        *copied = copy->filePath(database.fileName());
+        QFile main(path), log(wal.absoluteFilePath());
+        if (!main.copy(*copied))
+            reason = main.errorString();
+        else if (!log.copy(*copied + QStringLiteral("-wal")))
+            reason = log.errorString();
+        else
+            return copy;
+    } else {
+        reason = copy->errorString();
+    }
+    copy.reset();  // removes what was copied
+    if (const auto free = tooLittleRoom())
+        throw SQLErrorExceptionMBS::Explained(temporaryFolderFullText(path, folder, needed, *free));
+    throw SQLErrorExceptionMBS::Explained(copyFailedText(path, folder, reason));
+}
+
 }  // namespace
 
 SQLErrorExceptionMBS::SQLErrorExceptionMBS(const QString& message, bool locked)
     : std::runtime_error(message.toStdString()), mLocked(locked)
 {
+}
+
+SQLErrorExceptionMBS SQLErrorExceptionMBS::Explained(const QString& message)
+{
+    SQLErrorExceptionMBS e(message);
+    e.mExplained = true;
+    return e;
 }
 
 QString SQLErrorExceptionMBS::Message() const
@@ -102,8 +226,13 @@ void SQLConnectionMBS::Connect(const QString& database, const QString& /*user*/,
     if (client != kSQLiteClient)
         throw SQLErrorExceptionMBS(QStringLiteral("Unsupported database client %1.").arg(client));
     const QFileInfo info(database);
-    if (database.isEmpty() || !info.isFile())
+    if (database.isEmpty() || !info.exists())
         throw SQLErrorExceptionMBS(QStringLiteral("unable to open database file: ") + database);
+    // Links are followed: what counts is the file they lead to.
+    if (!info.isFile())
+        throw SQLErrorExceptionMBS::Explained(notAFileText(info.absoluteFilePath()));
+    if (info.size() == 0)
+        throw SQLErrorExceptionMBS::Explained(emptyFileText(info.absoluteFilePath()));
 
     QString message;
     sqlite3* db = nullptr;
@@ -117,8 +246,8 @@ void SQLConnectionMBS::Connect(const QString& database, const QString& /*user*/,
         // - with rows left in a -wal file (a writer crashed), a private copy of
         //   the database and its -wal file is read instead.
         // A rollback journal left beside the file means a transaction was cut
-        // short; only SQLite's own recovery may read such a file, so its
-        // message stands.
+        // short; only SQLite's own recovery may read such a file, so the
+        // failure stands (and is explained below).
         const QFileInfo wal(database + QStringLiteral("-wal"));
         const QFileInfo journal(database + QStringLiteral("-journal"));
         const bool shm = QFileInfo::exists(database + QStringLiteral("-shm"));
@@ -128,27 +257,25 @@ void SQLConnectionMBS::Connect(const QString& database, const QString& /*user*/,
             if (openReadOnly(fileUri(database, "mode=ro&immutable=1"), &db, &second) == SQLITE_OK)
                 rc = SQLITE_OK;
         } else if (!hotJournal && !shm) {
-            auto copy = std::make_unique<QTemporaryDir>();
-            const QString copied = copy->isValid() ? copy->filePath(info.fileName()) : QString();
-            if (!copied.isEmpty() && QFile::copy(database, copied)
-                && QFile::copy(wal.absoluteFilePath(), copied + QStringLiteral("-wal"))
-                && openReadOnly(fileUri(copied, "mode=ro"), &db, &second) == SQLITE_OK) {
+            QString copied;
+            auto copy = makePrivateCopy(info, wal, &copied);
+            if (openReadOnly(fileUri(copied, "mode=ro"), &db, &second) == SQLITE_OK) {
                 rc = SQLITE_OK;
                 mPrivateCopy = std::move(copy);
             }
         }
     }
     if (rc != SQLITE_OK)
-        throw SQLErrorExceptionMBS(isLocked(rc) ? lockedText(info.absoluteFilePath()) : message, isLocked(rc));
+        throw failure(rc, info.absoluteFilePath(), message);
     mDB = db;
     mPath = info.absoluteFilePath();
 }
 
 QString SQLConnectionMBS::ErrorMessage(int rc) const
 {
-    if (isLocked(rc) && !mPath.isEmpty())
-        return lockedText(mPath);
-    return errorText(mDB, rc);
+    if (mPath.isEmpty())
+        return errorText(mDB, rc);
+    return failure(rc, mPath, errorText(mDB, rc)).Message();
 }
 
 bool SQLConnectionMBS::isConnected() const
@@ -272,9 +399,9 @@ SQLCommandMBS::~SQLCommandMBS()
 
 void SQLCommandMBS::fail(int rc) const
 {
-    if (mConnection)
-        throw SQLErrorExceptionMBS(mConnection->ErrorMessage(rc), isLocked(rc));
-    throw SQLErrorExceptionMBS(errorText(nullptr, rc));
+    if (mConnection && !mConnection->DatabasePath().isEmpty())
+        throw failure(rc, mConnection->DatabasePath(), errorText(mConnection->handle(), rc));
+    throw SQLErrorExceptionMBS(errorText(mConnection ? mConnection->handle() : nullptr, rc));
 }
 
 void SQLCommandMBS::Execute()

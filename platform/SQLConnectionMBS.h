@@ -1,7 +1,9 @@
 #pragma once
 // Stand-in for the SQL plug-in's SQLite classes, on libsqlite3. Only what the
 // program uses is here. Every failing call throws SQLErrorExceptionMBS carrying
-// SQLite's own message.
+// SQLite's own message, or, where SQLite's words would not tell the user what
+// is wrong (a lock, an empty file, a hot journal, a full temporary folder),
+// one of this layer's own (isExplained).
 //
 // The program never changes the user's database: connections are opened
 // read-only (and with query_only on), also for databases in WAL mode.
@@ -25,12 +27,20 @@ struct sqlite3_stmt;
 class SQLErrorExceptionMBS : public std::runtime_error {
 public:
     explicit SQLErrorExceptionMBS(const QString& message, bool locked = false);
+    // A failure this layer explains in its own words (a file it refuses to
+    // open, a state of the file only another program can mend).
+    static SQLErrorExceptionMBS Explained(const QString& message);
+
     QString Message() const;
     // True when another program's lock outlasted the wait.
     bool isLocked() const { return mLocked; }
+    // True when Message says, for the user, what is wrong and what to do: a
+    // lock, or one of the explained failures; false for SQLite's own words.
+    bool isExplained() const { return mLocked || mExplained; }
 
 private:
     bool mLocked = false;
+    bool mExplained = false;
 };
 
 // Selects the built-in SQLite engine. Returns false when it cannot be used.
@@ -52,6 +62,14 @@ public:
     // Opens the database file read-only. client must be kSQLiteClient. The
     // schema is read once, so a file that is not a database (or is corrupt)
     // fails here: an exception is thrown and isConnected stays false.
+    //
+    // Refused with an explained exception, before SQLite sees the file (so
+    // that nothing beside it is touched either): an empty file, and anything
+    // that is not a regular file. SQLite would take an empty file for a new
+    // database and delete a -wal file left beside it. Also explained: a hot
+    // journal beside the file (a transaction cut short, which only a
+    // connection that may write can roll back), and a private copy (see the
+    // .cpp) that the temporary folder has no room for.
     void Connect(const QString& database, const QString& user, const QString& password, int client);
     bool isConnected() const;
     void Disconnect();
@@ -63,7 +81,8 @@ public:
     QString DatabasePath() const { return mPath; }
 
     // The message for an SQLite result code of this connection: SQLite's own,
-    // or for a lock that outlasted the wait, one that names the file.
+    // or for a lock that outlasted the wait and for a hot journal, one that
+    // names the file.
     QString ErrorMessage(int rc) const;
 
 private:

@@ -16,11 +16,11 @@ void appendHead(QString& out, const QString& className, const QString& superClas
     line(QStringLiteral("<?xml version=\"1.0\"?>"));
     line(QStringLiteral("<RBProject version=\"2011r4.3\" FormatVersion=\"2\" MinIDEVersion=\"20070100\">"));
     line(QStringLiteral("<block type=\"Module\" ID=\"606178142\">"));
-    line(QLatin1StringView("<ObjName>") + projectitems::EscapeText(className) + QLatin1StringView("</ObjName>"));
+    line(QLatin1StringView("<ObjName>") + projectitems::EscapeValue(className) + QLatin1StringView("</ObjName>"));
     line(QStringLiteral("<ObjContainerID>0</ObjContainerID>"));
     line(QStringLiteral("<IsClass>1</IsClass>"));
     if (!superClassName.isEmpty())
-        line(QLatin1StringView("<Superclass>") + projectitems::EscapeText(superClassName) + QLatin1StringView("</Superclass>"));
+        line(QLatin1StringView("<Superclass>") + projectitems::EscapeValue(superClassName) + QLatin1StringView("</Superclass>"));
     line(QStringLiteral("<ItemFlags>1</ItemFlags>"));
     line(QStringLiteral("<IsInterface>0</IsInterface>"));
     line(QStringLiteral("<Compatibility></Compatibility>"));

@@ -3,15 +3,59 @@
 using projectitems::kEndOfLine;
 using projectitems::kTextEncodingLine;
 
+namespace {
+
+// How a text is written: as element content, or as a one-line value; and
+// whether its "&" still needs escaping.
+struct Escaping {
+    bool value;
+    bool ampersand = true;
+};
+
+// The escaped form of one character, or nullptr when it is written as it is.
+inline const char* escapeOf(QChar ch, Escaping how)
+{
+    switch (ch.unicode()) {
+    case '&': return how.ampersand ? "&amp;" : nullptr;
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\r': return "&#13;";
+    case '\t': return how.value ? "&#9;" : nullptr;
+    case '\n': return how.value ? "&#10;" : nullptr;
+    default: return nullptr;
+    }
+}
+
+// One pass over the text, so that no escape is ever escaped again.
+QString escaped(const QString& text, Escaping how)
+{
+    qsizetype first = 0;
+    while (first < text.size() && !escapeOf(text[first], how))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    out += QStringView(text).left(first);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (const char* escape = escapeOf(text[i], how))
+            out += QLatin1StringView(escape);
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
 QString projectitems::EscapeText(const QString& text)
 {
-    if (!text.contains(QLatin1Char('&')) && !text.contains(QLatin1Char('<')) && !text.contains(QLatin1Char('>')))
-        return text;
-    QString escaped = text;
-    escaped.replace(QLatin1Char('&'), QLatin1StringView("&amp;"));
-    escaped.replace(QLatin1Char('<'), QLatin1StringView("&lt;"));
-    escaped.replace(QLatin1Char('>'), QLatin1StringView("&gt;"));
-    return escaped;
+    return escaped(text, {false});
+}
+
+QString projectitems::EscapeValue(const QString& text)
+{
+    return escaped(text, {true});
 }
 
 namespace {
@@ -29,16 +73,15 @@ inline void line(QString& out, QLatin1StringView text)
     out += kEndOfLine;
 }
 
-// A constant's value already holds its "&" escaped (by its setter).
+using projectitems::EscapeText;
+using projectitems::EscapeValue;
+
+// A constant's value already holds its "&" escaped (by its setter): the rest
+// as for any one-line value.
 QString escapeMarkup(const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('<'), QLatin1StringView("&lt;"));
-    escaped.replace(QLatin1Char('>'), QLatin1StringView("&gt;"));
-    return escaped;
+    return escaped(text, {true, false});
 }
-
-using projectitems::EscapeText;
 
 // One <SourceLine> per piece of the text split at the end-of-line sequence.
 // An empty text gives one empty source line.
@@ -72,7 +115,7 @@ void RBMethod::Reset()
 
 QString RBMethod::SourceCode()
 {
-    const QString name = EscapeText(MethodName), parameters = EscapeText(Parameters);
+    const QString name = EscapeValue(MethodName), parameters = EscapeValue(Parameters);
 
     QString out;
     out.reserve(SourceLines.size() * 2 + 512);
@@ -99,7 +142,7 @@ QString RBMethod::SourceCode()
         line(out, QLatin1StringView("<ItemParams>(") + parameters + QLatin1StringView(")</ItemParams>"));
     else
         line(out, QLatin1StringView("<ItemParams></ItemParams>"));
-    line(out, QLatin1StringView("<ItemResult>") + EscapeText(ReturnType) + QLatin1StringView("</ItemResult>"));
+    line(out, QLatin1StringView("<ItemResult>") + EscapeValue(ReturnType) + QLatin1StringView("</ItemResult>"));
     line(out, QLatin1StringView("</Method>"));
     return out;
 }
@@ -117,12 +160,12 @@ QString RBEventDef::SourceCode()
 {
     QString out;
     line(out, QLatin1StringView("<Hook>"));
-    line(out, QLatin1StringView("<ItemName>") + EscapeText(EventName) + QLatin1StringView("</ItemName>"));
+    line(out, QLatin1StringView("<ItemName>") + EscapeValue(EventName) + QLatin1StringView("</ItemName>"));
     line(out, kTextEncodingLine);
     line(out, QLatin1StringView("<ItemFlags>33</ItemFlags>"));
     line(out, QLatin1StringView("<SystemFlags>0</SystemFlags>"));
-    line(out, QLatin1StringView("<ItemParams>") + EscapeText(Parameters) + QLatin1StringView("</ItemParams>"));
-    line(out, QLatin1StringView("<ItemResult>") + EscapeText(ReturnType) + QLatin1StringView("</ItemResult>"));
+    line(out, QLatin1StringView("<ItemParams>") + EscapeValue(Parameters) + QLatin1StringView("</ItemParams>"));
+    line(out, QLatin1StringView("<ItemResult>") + EscapeValue(ReturnType) + QLatin1StringView("</ItemResult>"));
     line(out, QLatin1StringView("</Hook>"));
     return out;
 }
@@ -152,7 +195,7 @@ namespace {
 // computed forms: name, source declaration and item declaration.
 void propertyHead(QString& out, const QString& rawName, const QString& rawType, const QString& rawInitialValue)
 {
-    const QString name = EscapeText(rawName), type = EscapeText(rawType), initialValue = EscapeText(rawInitialValue);
+    const QString name = EscapeValue(rawName), type = EscapeValue(rawType), initialValue = EscapeValue(rawInitialValue);
     const QString declaration = name + QLatin1StringView(" As ") + type;
     line(out, QLatin1StringView("<Property>"));
     line(out, QLatin1StringView("<ItemName>") + name + QLatin1StringView("</ItemName>"));
@@ -182,7 +225,7 @@ void accessor(QString& out, QLatin1StringView tag, QLatin1StringView keyword, co
     if (!body.isEmpty())
         sourceLines(out, EscapeText(body));
     else
-        line(out, QLatin1StringView("<SourceLine>") + EscapeText(defaultLine) + QLatin1StringView("</SourceLine>"));
+        line(out, QLatin1StringView("<SourceLine>") + EscapeValue(defaultLine) + QLatin1StringView("</SourceLine>"));
     line(out, QLatin1StringView("<SourceLine>End ") + keyword + QLatin1StringView("</SourceLine>"));
     line(out, QLatin1StringView("</") + tag + QLatin1StringView(">"));
 }
@@ -232,12 +275,12 @@ QString RBProperty::ViewCode() const
 {
     QString out;
     line(out, QLatin1StringView("<ViewProperty>"));
-    line(out, QLatin1StringView("<ObjName>") + EscapeText(PropertyName) + QLatin1StringView("</ObjName>"));
+    line(out, QLatin1StringView("<ObjName>") + EscapeValue(PropertyName) + QLatin1StringView("</ObjName>"));
     if (Visible)
         line(out, QLatin1StringView("<Visible>1</Visible>"));
     line(out, QLatin1StringView("<PropertyGroup>Behavior</PropertyGroup>"));
     if (!InitialValue.isEmpty())
-        line(out, QLatin1StringView("<PropertyValue>") + EscapeText(InitialValue) + QLatin1StringView("</PropertyValue>"));
+        line(out, QLatin1StringView("<PropertyValue>") + EscapeValue(InitialValue) + QLatin1StringView("</PropertyValue>"));
     line(out, QLatin1StringView("<ItemType>Integer</ItemType>"));
     line(out, QLatin1StringView("</ViewProperty>"));
     return out;
@@ -260,7 +303,7 @@ void RBConstant::setConstantValue(const QString& value)
 
 QString RBConstant::SourceCode() const
 {
-    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeText(ConstantName) + QLatin1StringView("</ItemName>");
+    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeValue(ConstantName) + QLatin1StringView("</ItemName>");
     QString out;
     line(out, QLatin1StringView("<Constant>"));
     line(out, nameLine);
@@ -290,7 +333,7 @@ void RBStructure::AddSourceLine(const QString& sourceLine)
 
 QString RBStructure::SourceCode() const
 {
-    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeText(StructName) + QLatin1StringView("</ItemName>");
+    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeValue(StructName) + QLatin1StringView("</ItemName>");
     QString out;
     line(out, QLatin1StringView("<Structure>"));
     line(out, kTextEncodingLine);

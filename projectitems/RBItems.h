@@ -5,7 +5,14 @@
 //
 // Every text that goes into an element (names, parameters, types, values,
 // source lines) is written escaped: "&" becomes "&amp;" first, then "<"
-// "&lt;" and ">" "&gt;", so that any name or code gives a well-formed item.
+// "&lt;" and ">" "&gt;", so that any name or code gives a well-formed item,
+// and a carriage return "&#13;", which an XML parser would read as a line
+// feed. A one-line value (a name, parameters, a type, an initial or constant
+// value) also has its tabs and line feeds written as "&#9;" and "&#10;": it
+// keeps its element on one line of the document and is read back whole,
+// where a reader that takes such values as attributes would have made them
+// blanks. Source lines keep their tabs; a method's or an accessor's text is
+// split into source lines at its line feeds.
 // The items keep their texts as given; only the written document is escaped,
 // so writing again gives the same document.
 
@@ -19,8 +26,11 @@ inline const QString kEndOfLine = QStringLiteral("\n");
 // The text-encoding element (134217984 is UTF-8's Core Foundation code).
 inline const QString kTextEncodingLine = QStringLiteral("<TextEncoding>134217984</TextEncoding>");
 
-// text as element content: "&" first, then "<" and ">".
+// text as element content: "&" first, then "<" and ">"; a carriage return
+// as "&#13;".
 QString EscapeText(const QString& text);
+// A one-line value: as EscapeText, and a tab as "&#9;", a line feed as "&#10;".
+QString EscapeValue(const QString& text);
 }  // namespace projectitems
 
 class RBMethod {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSignalBlocker>
 #include <chrono>
 #include <functional>
@@ -246,6 +247,29 @@ TEST_F(MainRoad, ListsTheFieldsOfTablesWithOddNamesAndWithoutRows)
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+// Names that no text holds exactly would list as another name (the toolkit
+// drops a leading byte-order mark, turns invalid UTF-8 into U+FFFD): they are
+// left out, and a message shows their bytes.
+TEST_F(MainRoad, TablesWhoseNamesTextCannotHoldAreNotListedButNamed)
+{
+    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF" "bomtable\"(a TEXT);"
+                 "CREATE TABLE \"bad\xFF" "name\"(a TEXT);"
+                 "CREATE TABLE \"\xEF\xBB\xBF" "beta\"(a TEXT);");
+    road::selectDatabase(window, *dialogs, db.path());
+    ASSERT_EQ(window->ppMain()->Value(), 1);
+    EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
+    ASSERT_EQ(dialogs->messageRequests.size(), 1u);
+    EXPECT_TRUE(dialogs->messageRequests[0].text.startsWith("3 tables of this database are not listed"))
+        << dialogs->messageRequests[0].text.toStdString();
+    EXPECT_EQ(dialogs->messageRequests[0].detail,
+              "Not listed (bytes other than printable ASCII written as \\xHH): \"bad\\xFFname\", "
+              "\"\\xEF\\xBB\\xBFbeta\", \"\\xEF\\xBB\\xBFbomtable\"");
+
+    // The table named like the one that lost its mark is the real beta.
+    road::selectTable(window, "beta");
+    EXPECT_EQ(road::rows(window->DBHandling()->lbFields()), QStringList({"id", "name", "price", "born", "active"}));
+}
+
 TEST_F(MainRoad, ADatabaseWithoutTablesListsNothing)
 {
     TestDatabase viewsOnly("CREATE VIEW numbers AS SELECT 1 AS one;", "views.db");
@@ -408,6 +432,46 @@ TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
         EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
         EXPECT_EQ(window->ppMain()->Value(), 0);
         EXPECT_EQ(Common::CurrentDB, nullptr);
+    }
+}
+
+// Files the connection refuses as they are: the usual message, with the
+// reason as its detail, and every file in the folder left as it was.
+TEST_F(MainRoad, ADatabaseThatCannotBeReadAsItIsSaysWhyAndStaysAsItWas)
+{
+    // An empty file beside the -wal file of a copy that was cut short.
+    SqlWriter live(db.path());
+    live.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; INSERT INTO apple VALUES (1), (2);");
+    ASSERT_TRUE(QFile::copy(db.path() + "-wal", out.filePath("copied.db-wal")));
+    writeFile(out.filePath("copied.db"), QByteArray());
+    WriteHotJournalDatabase(out.filePath("hot.db"));
+
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"copied.db", "is empty (0 bytes)"},
+        {"hot.db", "has an unfinished transaction"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        QMap<QString, QByteArray> before;
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            before[name] = fileHash(out.filePath(name));
+        openFixture();
+        dialogs->messageRequests.clear();
+        road::selectDatabase(window, *dialogs, out.filePath(c.file));
+        ASSERT_EQ(dialogs->messageRequests.size(), 1u);
+        EXPECT_EQ(dialogs->messageRequests[0].text, "Unable to connect to the database.");
+        const QString detail = dialogs->messageRequests[0].detail;
+        EXPECT_TRUE(detail.contains(QDir::toNativeSeparators(out.filePath(c.file)))) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
+        EXPECT_TRUE(detail.contains("Nothing was changed", Qt::CaseInsensitive)) << detail.toStdString();
+        EXPECT_EQ(Common::CurrentDB, nullptr);
+        QMap<QString, QByteArray> after;
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files | QDir::Hidden))
+            after[name] = fileHash(out.filePath(name));
+        EXPECT_EQ(after, before);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "SQLConnectionMBS.h"
 #include "support/FixtureDb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -284,8 +285,8 @@ TEST(GeneratorRun, FailingBuildLeavesOldFile)
     EXPECT_EQ(readFile(out), "old");
 }
 
-// The save dialog answered with the open database, or its -wal or -journal
-// file, by any name that leads there: every generator refuses it with a
+// The save dialog answered with the open database, or its -wal, -shm or
+// -journal file, by any name that leads there: every generator refuses it with a
 // message, before it reads or writes anything. Other files next to it are
 // written as usual.
 TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
@@ -296,6 +297,7 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
     ASSERT_TRUE(QFile::link(dir, dir + "/../" + QFileInfo(dir).fileName() + "-alias"));
     const QString alias = dir + "-alias";
     ASSERT_TRUE(QFile::link(db.path() + "-wal", dir + "/to-wal"));  // dangling: no -wal exists
+    ASSERT_TRUE(QFile::link(db.path() + "-shm", dir + "/to-shm"));  // dangling as well
     // The database opened through a link: its real file is what counts.
     ASSERT_TRUE(QFile::link(db.path(), dir + "/opened-as.db"));
 
@@ -307,14 +309,19 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
         {db.path(), db.path(), true},
         {db.path(), db.path() + "-journal", true},
         {db.path(), db.path() + "-wal", true},
+        {db.path(), db.path() + "-shm", true},
         {db.path(), dir + "/link.db", true},
         {db.path(), alias + "/fixture.db", true},
         {db.path(), alias + "/fixture.db-journal", true},
+        {db.path(), alias + "/fixture.db-shm", true},
         {db.path(), dir + "/to-wal", true},
+        {db.path(), dir + "/to-shm", true},
         {dir + "/opened-as.db", db.path(), true},
         {dir + "/opened-as.db", db.path() + "-wal", true},
+        {dir + "/opened-as.db", db.path() + "-shm", true},
         {db.path(), dir + "/fixture.db.xml", false},
         {db.path(), dir + "/fixture.db-walx", false},
+        {db.path(), dir + "/fixture.db-shmx", false},
         {db.path(), dir + "/opened-as.db-wal", false},  // SQLite keeps no journal by a link's name
     };
     void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
@@ -348,9 +355,65 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
             EXPECT_EQ(readFile(db.path()), before);
             EXPECT_FALSE(QFileInfo::exists(db.path() + "-journal"));
             EXPECT_FALSE(QFileInfo::exists(db.path() + "-wal"));
+            EXPECT_FALSE(QFileInfo::exists(db.path() + "-shm"));
             EXPECT_TRUE(QFileInfo(dir + "/link.db").isSymLink());
             EXPECT_TRUE(QFileInfo(dir + "/to-wal").isSymLink());
+            EXPECT_TRUE(QFileInfo(dir + "/to-shm").isSymLink());
         }
     }
     QFile::remove(alias);
+}
+
+// A name the database does not hold: every generator fails with a message
+// that names it, reads no columns and leaves the chosen file as it was. The
+// names a table list can hand over for tables whose real names no text holds
+// exactly (a leading byte-order mark is dropped, invalid UTF-8 becomes U+FFFD)
+// are such names. A name SQLite matches without case is the table itself.
+TEST(GeneratorRun, ATableTheDatabaseDoesNotHoldIsRefused)
+{
+    TestDatabase db(fixture::standardSql());
+    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF" "bomtable\"(a TEXT, b INTEGER);"
+                 "CREATE TABLE \"bad\xFF" "name\"(a TEXT);");
+    connectAsCurrent(db);
+    const QString out = db.folder() + "/out.txt";
+    const struct {
+        QString table;
+        bool refused;
+    } cases[] = {
+        {"nowhere", true},
+        {"bomtable", true},
+        {QString::fromUtf8("bad\xFF" "name"), true},
+        {"", true},
+        {"no_key'", true},
+        {"NO_KEY", false},
+    };
+    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
+                                                  CodeCutting::CreateTableHandlingMBS,
+                                                  CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile};
+    for (const auto& c : cases) {
+        for (auto* generate : generators) {
+            SCOPED_TRACE(c.table.toStdString());
+            writeFile(out, "old");
+            CodeCutting::Flds = {structField{"kept", CodeCutting::TypeCode::String, 0}};
+            ScopedDialogs dialogs;
+            dialogs->answerFile(out);
+            if (!c.refused) {
+                EXPECT_NO_THROW(generate(c.table));
+                EXPECT_NE(readFile(out), "old");
+                continue;
+            }
+            try {
+                generate(c.table);
+                ADD_FAILURE() << "not refused";
+            } catch (const std::runtime_error& e) {
+                const QString message = QString::fromUtf8(e.what());
+                EXPECT_TRUE(message.contains("no table named \"" + c.table + "\"")) << e.what();
+                EXPECT_TRUE(message.contains("Nothing was written")) << e.what();
+            }
+            EXPECT_EQ(CodeCutting::Flds.size(), 1u) << "the columns were read";
+            EXPECT_EQ(readFile(out), "old");
+            EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files),
+                      QStringList({"fixture.db", "out.txt"})) << "a file was left beside the target";
+        }
+    }
 }

@@ -1,8 +1,9 @@
 // The SQLite stand-in: what counts as connected, read-only use (also for WAL
-// databases and read-only folders), commands and their errors.
+// databases and read-only folders), files it refuses, commands and their errors.
 #include "FileBytes.h"
 #include "ReadOnlyFolder.h"
 #include "SQLConnectionMBS.h"
+#include "ScratchMount.h"
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <map>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -389,4 +392,206 @@ TEST(SQLConnection, ConnectingToALockedFileNamesTheFile)
         EXPECT_TRUE(e.Message().contains("locked by another program")) << e.Message().toStdString();
     }
     EXPECT_FALSE(conn.isConnected());
+}
+
+namespace {
+
+// Every entry of a folder (hidden ones and pipes too) with a hash of its
+// bytes: equal before and after means nothing beside the database changed.
+std::map<QString, QByteArray> folderSnapshot(const QString& folder)
+{
+    std::map<QString, QByteArray> entries;
+    const QFileInfoList infos =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& info : infos)
+        entries[info.fileName()] = info.isFile() ? fileHash(info.absoluteFilePath()) : QByteArray("<not a file>");
+    return entries;
+}
+
+// Rows only in the -wal file, as a writer that crashed leaves them; no -shm.
+void writeLeftoverWal(const QString& db)
+{
+    QTemporaryDir work;
+    const QString live = work.filePath("live.db");
+    SqlWriter w(live);
+    w.exec("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE t(a);"
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+           " INSERT INTO t SELECT randomblob(400) FROM n;");
+    ASSERT_TRUE(QFile::copy(live, db));
+    ASSERT_TRUE(QFile::copy(live + "-wal", db + "-wal"));
+    ASSERT_GT(QFileInfo(db + "-wal").size(), 40000);
+}
+
+// The connection's failure, or an empty text when it connected.
+SQLErrorExceptionMBS connectFailure(const QString& db)
+{
+    SQLConnectionMBS conn;
+    try {
+        conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
+    } catch (const SQLErrorExceptionMBS& e) {
+        EXPECT_FALSE(conn.isConnected());
+        return e;
+    }
+    ADD_FAILURE() << "connected";
+    return SQLErrorExceptionMBS("");
+}
+
+void expectExplained(const SQLErrorExceptionMBS& e, const QStringList& parts)
+{
+    EXPECT_TRUE(e.isExplained()) << e.what();
+    for (const QString& part : parts)
+        EXPECT_TRUE(e.Message().contains(part, Qt::CaseInsensitive)) << "no \"" << part.toStdString() << "\" in: " << e.what();
+}
+
+// TMPDIR (where the temporary folders go) set for the length of a scope.
+class ScopedTemporaryFolder {
+public:
+    explicit ScopedTemporaryFolder(const QString& folder)
+        : mHad(qEnvironmentVariableIsSet("TMPDIR")), mOld(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder.toLocal8Bit());
+    }
+    ~ScopedTemporaryFolder()
+    {
+        if (mHad)
+            qputenv("TMPDIR", mOld);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool mHad;
+    QByteArray mOld;
+};
+
+}  // namespace
+
+// Files SQLite must not be given: refused before it sees them, with a message
+// that says why, and nothing in their folder changes. (SQLite takes an empty
+// file for a new database and deletes the -wal file beside it, which after an
+// interrupted copy may hold the only copy of the data; a pipe would block the
+// open.)
+TEST(SQLConnection, EmptyFilesAndFilesThatAreNotRegularAreRefusedUntouched)
+{
+    QTemporaryDir dir;
+    const QString wal = dir.filePath("x.db-wal");
+    writeLeftoverWal(dir.filePath("full.db"));
+    ASSERT_TRUE(QFile::rename(dir.filePath("full.db-wal"), wal));
+    writeFile(dir.filePath("x.db"), QByteArray());
+    ASSERT_TRUE(QFile::link(dir.filePath("x.db"), dir.filePath("to-empty.db")));
+    ASSERT_EQ(::mkfifo(dir.filePath("pipe.db").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.db"));
+
+    const struct {
+        const char* name;
+        const char* says;
+    } cases[] = {
+        {"x.db", "is empty (0 bytes)"},
+        {"to-empty.db", "is empty (0 bytes)"},
+        {"pipe.db", "is not a regular file"},
+        {"folder.db", "is not a regular file"},
+    };
+    const QByteArray walBytes = readFile(wal);
+    const auto before = folderSnapshot(dir.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString db = dir.filePath(c.name);
+        expectExplained(connectFailure(db), {QDir::toNativeSeparators(db), c.says, "Nothing was changed"});
+        EXPECT_EQ(folderSnapshot(dir.path()), before);
+    }
+    EXPECT_EQ(readFile(wal), walBytes) << "the -wal file beside the empty file changed";
+}
+
+// A transaction cut short leaves a hot journal, which only a connection that
+// may write can roll back: refused with that said, the files left as they are,
+// when connecting and when the journal turns up under an open connection.
+TEST(SQLConnection, AHotJournalIsExplainedAndLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("hot.db");
+    WriteHotJournalDatabase(db);
+    const auto before = folderSnapshot(dir.path());
+    const QStringList says = {QDir::toNativeSeparators(db), "unfinished transaction",
+                              "only a program allowed to write to the database can roll that transaction back",
+                              QDir::toNativeSeparators(db + "-journal"), "nothing was changed"};
+    expectExplained(connectFailure(db), says);
+    EXPECT_EQ(folderSnapshot(dir.path()), before);
+
+    // Connected before the writer stopped: the next statement finds the journal.
+    const QString later = dir.filePath("later.db");
+    SqlWriter(later).exec("CREATE TABLE t(x); INSERT INTO t VALUES (1);");
+    SQLConnectionMBS conn;
+    conn.Connect(later, "", "", SQLConnectionMBS::kSQLiteClient);
+    EXPECT_EQ(countRows(conn, "t"), 1);
+    WriteHotJournalDatabase(later);
+    const auto hot = folderSnapshot(dir.path());
+    SQLCommandMBS cmd(&conn, "SELECT count(*) FROM t", 0);
+    try {
+        cmd.Execute();
+        ADD_FAILURE() << "no exception";
+    } catch (const SQLErrorExceptionMBS& e) {
+        expectExplained(e, {QDir::toNativeSeparators(later), "unfinished transaction", "nothing was changed"});
+    }
+    conn.Disconnect();
+    EXPECT_EQ(folderSnapshot(dir.path()), hot);
+}
+
+// A WAL database with rows left in its -wal file, in a folder that cannot be
+// written, is read from a private copy in the temporary folder. When that
+// folder cannot take the copy, the message says so and names it; nothing
+// changes beside the database.
+TEST(SQLConnection, APrivateCopyWithoutRoomNamesTheTemporaryFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("ro");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString db = folder + "/wal.db";
+    // The database's folder must refuse writes: permissions do that for an
+    // ordinary user, a read-only file system for root as well.
+    ScratchMount roMount(folder, "size=1m");
+    writeLeftoverWal(db);
+    std::unique_ptr<ReadOnlyFolder> roFolder;
+    if (!roMount.makeReadOnly()) {
+        roFolder = std::make_unique<ReadOnlyFolder>(folder);
+        SKIP_UNLESS_READ_ONLY(*roFolder);
+    }
+    const auto before = folderSnapshot(folder);
+
+    const QString full = dir.filePath("tiny");
+    ASSERT_TRUE(QDir().mkpath(full));
+    ScratchMount tiny(full, "size=16k");
+    const struct {
+        const char* name;
+        QString temporary;
+        QStringList says;
+        bool needsMount;
+    } cases[] = {
+        {"full", full, {"temporary folder \"" + QDir::toNativeSeparators(full) + "\" is full", "is free there"}, true},
+        {"missing", dir.filePath("gone"), {"temporary folder \"" + QDir::toNativeSeparators(dir.filePath("gone")) + "\""}, false},
+    };
+    bool skipped = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsMount && !tiny.mounted()) {
+            skipped = true;
+            continue;
+        }
+        {
+            ScopedTemporaryFolder temporary(c.temporary);
+            expectExplained(connectFailure(db), c.says + QStringList{QDir::toNativeSeparators(db), "Nothing was changed"});
+        }
+        EXPECT_EQ(folderSnapshot(folder), before);
+        if (c.needsMount) {
+            EXPECT_TRUE(QDir(full).isEmpty()) << "the copy was left behind";
+        }
+    }
+
+    // With room, the same files are read.
+    SQLConnectionMBS conn;
+    ASSERT_NO_THROW(conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient));
+    EXPECT_EQ(countRows(conn, "t"), 100);
+    conn.Disconnect();
+    EXPECT_EQ(folderSnapshot(folder), before);
+    if (skipped)
+        GTEST_SKIP() << ScratchMount::kSkipReason << "; left out: the full temporary folder";
 }

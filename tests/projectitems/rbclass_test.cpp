@@ -509,3 +509,57 @@ TEST(RBClassModel, ResetReturnsToTheEmptyDocument)
     EXPECT_EQ(c.SourceCode(), document("", {}));
     EXPECT_THROW(c.Method_ReturnType("x"), std::out_of_range);
 }
+
+// A carriage return is written as "&#13;" in every text (a parser reads a bare
+// one as a line feed); in one-line values tabs and line feeds are written as
+// "&#9;" and "&#10;" as well, so the document keeps its lines. Source lines
+// keep their tabs, and a method's text is split at its line feeds.
+TEST(RBClassDocument, CarriageReturnsTabsAndLineFeedsReadBackWhole)
+{
+    auto build = [](const QString& v) {
+        RBClass c;
+        c.ClassName = "DB" + v;
+        c.SuperClassName = v;
+        c.Method_New("M" + v, 0);
+        c.Method_Parameters(v);
+        c.Method_ReturnType(v);
+        c.Method_SourceLines(QStringList{"x = \"\r\"", "\tindented"});
+        c.Event_New("E" + v);
+        c.Event_Parameters(v);
+        c.Property_New("P" + v, false, true);
+        c.Property_Type(v);
+        c.Property_InitialValue(v);
+        c.Property_New("K" + v, true, true);
+        c.Property_Type(v);
+        c.Constant_New("k" + v, 0, v + "&");
+        c.Structure_New("S" + v);
+        c.Structure_SourceLine("a As Integer\r");
+        return c.SourceCode();
+    };
+    const QString v = "a\rb\tc\nd";
+    const QString document = build(v);
+    const QString plain = build("a_b_c_d");
+    EXPECT_EQ(document.count('\n'), plain.count('\n')) << "a value took more than its line";
+    EXPECT_FALSE(document.contains('\r'));
+
+    const QString written = "a&#13;b&#9;c&#10;d";
+    for (const QString& line : {"<ObjName>DB" + written + "</ObjName>", "<Superclass>" + written + "</Superclass>",
+                                "<ItemParams>(" + written + ")</ItemParams>", "<ItemDef>" + written + "&amp;</ItemDef>",
+                                "<SourceLine>Sub M" + written + "(" + written + ")</SourceLine>",
+                                QString("<SourceLine>x = \"&#13;\"</SourceLine>"),
+                                QString("<SourceLine>\tindented</SourceLine>"),
+                                QString("<SourceLine>a As Integer&#13;</SourceLine>")})
+        EXPECT_TRUE(document.contains(line + "\n")) << line.toStdString();
+
+    QXmlStreamReader xml(document);
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+            texts << xml.text().toString();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    for (const QString& expected : {"DB" + v, "M" + v, "(" + v + ")", "E" + v, "P" + v, "P" + v + " As " + v + " = " + v,
+                                    "mK" + v, "K" + v, "k" + v, v + "&", "S" + v, QString("x = \"\r\""),
+                                    QString("\tindented"), QString("a As Integer\r")})
+        EXPECT_TRUE(texts.contains(expected)) << QString(expected).replace('\r', "\\r").toStdString();
+}

@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
@@ -22,8 +24,13 @@ SqlWriter::~SqlWriter()
 
 void SqlWriter::exec(const QString& sql)
 {
+    execBytes(sql.toUtf8());
+}
+
+void SqlWriter::execBytes(const QByteArray& sql)
+{
     char* error = nullptr;
-    const int rc = sqlite3_exec(mDb, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(mDb, sql.constData(), nullptr, nullptr, &error);
     const std::string message = error ? error : sqlite3_errmsg(mDb);
     sqlite3_free(error);
     if (rc != SQLITE_OK)
@@ -33,6 +40,24 @@ void SqlWriter::exec(const QString& sql)
 void RunSqlScript(const QString& path, const QString& sql)
 {
     SqlWriter(path).exec(sql);
+}
+
+void WriteHotJournalDatabase(const QString& path)
+{
+    QTemporaryDir work;
+    const QString live = work.filePath(QStringLiteral("live.db"));
+    SqlWriter writer(live);
+    writer.exec(QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE t(x);"
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
+                               " INSERT INTO t SELECT randomblob(300) FROM n;"));
+    // A cache of two pages spills the changed pages into the file before the
+    // commit, after the journal holding the old ones has been synced.
+    writer.exec(QStringLiteral("PRAGMA cache_size=2; BEGIN; UPDATE t SET x = randomblob(300);"));
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+    if (!QFile::copy(live, path) || !QFile::copy(live + QStringLiteral("-journal"), path + QStringLiteral("-journal")))
+        throw std::runtime_error("cannot copy the files of a transaction in progress");
+    writer.exec(QStringLiteral("ROLLBACK"));
 }
 
 TestDatabase::TestDatabase(const QString& sql, const QString& fileName)

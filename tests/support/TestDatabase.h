@@ -7,6 +7,7 @@
 //     db.path();                      // <temporary folder>/fixture.db
 //     SqlWriter live(db.path());      // a writer that stays open (WAL tests)
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +24,9 @@ public:
     SqlWriter& operator=(const SqlWriter&) = delete;
 
     void exec(const QString& sql);
+    // The SQL's bytes as they are, also where they are not valid UTF-8 (a
+    // table name no text can hold, say).
+    void execBytes(const QByteArray& sql);
 
 private:
     sqlite3* mDb = nullptr;
@@ -30,6 +34,12 @@ private:
 
 // Runs sql into the database file at path (created when missing).
 void RunSqlScript(const QString& path, const QString& sql);
+
+// Writes path and path + "-journal" as a writer that stopped in the middle of
+// a transaction leaves them (a hot journal): the file already holds some of
+// the transaction's pages, the journal the old ones. Table t holds 100 rows
+// once the transaction is rolled back. Throws std::runtime_error on failure.
+void WriteHotJournalDatabase(const QString& path);
 
 // A database file built from SQL in a fresh temporary folder that goes with
 // the object.
@@ -42,6 +52,7 @@ public:
 
     // Runs more SQL on the file.
     void exec(const QString& sql) const { RunSqlScript(mPath, sql); }
+    void execBytes(const QByteArray& sql) const { SqlWriter(mPath).execBytes(sql); }
 
 private:
     QTemporaryDir mDir;
