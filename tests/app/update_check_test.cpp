@@ -13,6 +13,7 @@
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -51,10 +52,9 @@ protected:
         QSettings settings("Varnolt", "Varnolt");
         settings.setValue(QLatin1String(key), value);
     }
-    QString preferencesFile() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Varnolt/Vezi_Preferences";
-    }
+    // In the application's data folder, whatever the executable is called
+    // (here the test's own name).
+    QString preferencesFile() const { return data.path() + "/Varnolt/Varnolt/Varnolt/Vezi_Preferences"; }
 
     QTemporaryDir config, data, app;
     QByteArray savedData;
@@ -83,7 +83,11 @@ TEST_F(StartupCheck, AFailedCheckAsksAndLaterOpensTheWindow)
     ASSERT_EQ(dialogs->messageDialogRequests.size(), 2u);
     EXPECT_EQ(dialogs->messageDialogRequests[1].explanation, VeziLocale::kErrorIncorrectPacketSignature());
     EXPECT_EQ(dialogs->messageDialogRequests[1].cancelCaption, "Later");
-    // The checker went with the check and left its preferences in the test's folder.
+    // The checker went with the check and left its preferences in the test's
+    // folder, under the application's name.
+    EXPECT_EQ(QCoreApplication::organizationName(), "Varnolt");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Varnolt");
+    EXPECT_NE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), "Varnolt");
     EXPECT_EQ(readFile(preferencesFile()), "{\n    \"IgnoreVersionsPref\": [\n    ]\n}\n");
 }
 
