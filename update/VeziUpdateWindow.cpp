@@ -566,7 +566,6 @@ void VeziUpdateWindow::Show()
         windowHandle()->setTransientParent(owner->windowHandle());
     }
     QWidget::show();
-    raise();
     activateWindow();
 }
 
