@@ -63,6 +63,11 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("XAUTHORITY");
+        // In the sanitizer build the program is instrumented too. The X
+        // keyboard library hands strndup a name that ends at its length, not
+        // at a NUL, which the strict string checks count as a read past it.
+        if (environment.contains("ASAN_OPTIONS"))
+            environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
 
         windowManager.setProcessEnvironment(environment);
         windowManager.start("openbox", {});
