@@ -22,6 +22,11 @@ SQLiteEngineSelector& engineSelector()
 App::App(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    // The settings and the update preferences sit under these names, not
+    // under the executable's: an update may ship the program under another
+    // name, and the versions the user skipped must stay skipped.
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
+    QCoreApplication::setApplicationName(QStringLiteral("Varnolt"));
     // StartUpdate and CancelUpdate of the update engine work on this member.
     Vezi::SetPendingUpdateHolder(&UpdateInitiater);
     // Dialogs are Qt's for the whole run (tests install their own over it).

@@ -11,6 +11,7 @@
 #include "Theme.h"
 #include "TitleStripWindow.h"
 #include "UpdateChecker.h"
+#include "UpdateSettings.h"
 #include "ccDBHandling.h"
 #include "wndNewExt.h"
 
@@ -19,7 +20,9 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +30,9 @@ constexpr QSize kDesignSize{600, 400};
 constexpr QRgb kLabelColor = 0xFFFF66;
 constexpr QRgb kInfoTextColor = 0xFFFF66;
 constexpr QRgb kInfoBackColor = 0x000000;
+// A window that the window system has not shown by then (one that starts
+// minimised, say) opens all the same.
+constexpr int kOpenAtTheLatestMs = 3000;
 
 // First panel of the info bar: the product and its maker.
 const QString kProductCaption = QStringLiteral("Varnolt by the Varnolt team");
@@ -192,9 +198,11 @@ void Main::IBar_Open(InfoBar* sender)
 void Main::Event_Open()
 {
     // The whole update check, synchronously: the window finishes opening when
-    // it returns. What it raises (an update URL set empty) is shown, and the
-    // window opens all the same.
-    platform::ReportFailures([] { updateCheck()(QStringLiteral("Varnolt")); });
+    // it returns. A program with no update server named, built in or in the
+    // settings, makes none: no request, no dialog. What the check raises is
+    // shown, and the window opens all the same.
+    if (Vezi::UpdateServerConfigured())
+        platform::ReportFailures([] { updateCheck()(QStringLiteral("Varnolt")); });
     ppMain()->setValue(0);
 }
 
@@ -268,11 +276,30 @@ void Main::Event_Close()
 void Main::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // The controls have opened with their own show events; the window opens last.
-    if (!mOpened) {
-        mOpened = true;
-        Event_Open();
+    // The controls have opened with their own show events; the window opens
+    // last, once the window system shows it: what the update check offers
+    // then comes up above this window, not behind it.
+    if (mOpenRequested)
+        return;
+    mOpenRequested = true;
+    QWindow* handle = windowHandle();
+    if (handle && !handle->isExposed()) {
+        handle->installEventFilter(this);
+        QTimer::singleShot(kOpenAtTheLatestMs, this, &Main::openOnce);
+    } else {
+        QTimer::singleShot(0, this, &Main::openOnce);
     }
+}
+
+void Main::openOnce()
+{
+    if (mOpened || mClosed)
+        return;
+    mOpened = true;
+    if (QWindow* handle = windowHandle())
+        handle->removeEventFilter(this);
+    Event_Open();
+    mOpenDone = true;
 }
 
 void Main::closeEvent(QCloseEvent* event)
@@ -286,6 +313,8 @@ void Main::closeEvent(QCloseEvent* event)
 
 bool Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, &Main::openOnce);
     if (watched == content() && event->type() == QEvent::Resize)
         mLocks.apply(static_cast<QResizeEvent*>(event)->size());
     return QMainWindow::eventFilter(watched, event);

@@ -69,6 +69,10 @@ public:
     // False once the window has closed.
     bool isOpen() const { return !mClosed; }
 
+    // True once the window's opening (Event_Open) has run. It runs when the
+    // window system first shows the window, from the event loop.
+    bool hasOpened() const { return mOpenDone; }
+
     // The extension the database open dialog filters on (no leading dot).
     QString dbExtension() const { return dbExt; }
 
@@ -85,11 +89,15 @@ private:
     // The body of btnSelectDB_Action, which shows what fails in it.
     void selectDatabase(BlackButton* sender);
     QString selectLabelText() const;
+    // Runs Event_Open the first time it is called.
+    void openOnce();
 
     QString dbExt = QStringLiteral("db");
     TitleStripWindow* mFrame = nullptr;
     ControlLocks mLocks;
+    bool mOpenRequested = false;
     bool mOpened = false;
+    bool mOpenDone = false;
     bool mClosed = false;
 };
 

@@ -39,11 +39,29 @@ struct TextTarget {
     QTextEdit* rich = nullptr;
     QPlainTextEdit* plain = nullptr;
 
-    static TextTarget focused()
+    static TextTarget of(QWidget* w)
     {
-        QWidget* w = QApplication::focusWidget();
         return TextTarget{qobject_cast<QLineEdit*>(w), qobject_cast<QTextEdit*>(w),
                           qobject_cast<QPlainTextEdit*>(w)};
+    }
+    // The text widget with the focus; when the focus is on none (the menu
+    // bar's own window has just been activated to reach the menu), the text
+    // widget that had it last, while it still has the focus in its own
+    // window: the release notes of the update window, say.
+    static TextTarget focused()
+    {
+        const TextTarget current = of(QApplication::focusWidget());
+        if (current.exists())
+            return current;
+        QWidget* last = lastTextFocus().data();
+        if (last && last->isVisible() && last->window()->focusWidget() == last)
+            return of(last);
+        return TextTarget{};
+    }
+    static QPointer<QWidget>& lastTextFocus()
+    {
+        static QPointer<QWidget> widget;
+        return widget;
     }
     bool exists() const { return line || rich || plain; }
     bool readOnly() const
@@ -150,6 +168,12 @@ MainMenuBar::MainMenuBar()
     : QMenuBar(nullptr)
 {
     setObjectName(QStringLiteral("MainMenuBar"));
+    if (qApp) {
+        connect(qApp, &QApplication::focusChanged, this, [](QWidget*, QWidget* now) {
+            if (TextTarget::of(now).exists())
+                TextTarget::lastTextFocus() = now;
+        });
+    }
     BuildFileMenu();
     BuildEditMenu();
 }

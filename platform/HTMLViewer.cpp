@@ -1,6 +1,7 @@
 #include "HTMLViewer.h"
 
 #include <QDesktopServices>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -86,8 +87,15 @@ void HTMLViewer::LoadURL(const QString& url)
 
 // An empty answer rather than none: with none, the document would read a
 // local file by itself.
-QVariant HTMLViewer::loadResource(int, const QUrl&)
+QVariant HTMLViewer::loadResource(int type, const QUrl&)
 {
+    // A picture that is not loaded takes its place and shows nothing: left
+    // without one, the toolkit would draw its broken-picture icon there.
+    if (type == QTextDocument::ImageResource) {
+        QImage nothing(1, 1, QImage::Format_ARGB32_Premultiplied);
+        nothing.fill(Qt::transparent);
+        return nothing;
+    }
     return QVariant(QByteArray());
 }
 

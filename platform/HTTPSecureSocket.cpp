@@ -272,6 +272,15 @@ void HTTPSecureSocket::Wait(const std::shared_ptr<Request>& request, int timeout
         request->idle = &idle;
         idle.start();
     }
+    // A server that trickles keeps the time-out above from ever firing; this
+    // one counts from the start and nothing restarts it.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    if (Deadline > 0) {
+        deadline.setInterval(Deadline);
+        connect(&deadline, &QTimer::timeout, this, [this, request] { Finish(request, kErrorTimedOut, false); });
+        deadline.start();
+    }
     // No user input while the caller waits: a click cannot start a second
     // request from inside this one.
     loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -18,7 +18,9 @@
 // Synchronous requests (those with a time-out) run a nested event loop that
 // takes no user input, return when the response is complete, and raise no
 // events; the time-out counts whole seconds of silence, restarted by every
-// arrival of data, and 0 or less waits without limit. A body held in memory is
+// arrival of data, and 0 or less waits without limit. `Deadline` adds a limit
+// that no arrival restarts: the whole request, from its start, may take that
+// long, after which it fails like a time-out (kErrorTimedOut). A body held in memory is
 // capped at kMaxBodyBytes; a larger one fails the request. Asynchronous
 // requests report through the signals below, always from the event loop,
 // never from inside the call that started them; a download into a file holds
@@ -63,6 +65,7 @@ public:
     bool Secure = false;
     int Port = 0;            // 0: the protocol's own port
     int ConnectionType = 0;  // 3 selects Qt's secure protocols (TLS 1.2 and later); so does any other value
+    int Deadline = 0;        // milliseconds a synchronous request may take in all; 0 or less: no such limit
 
     // GET: asynchronous (PageReceived), asynchronous into a file (DownloadComplete),
     // synchronous into a file (true on error code 0), synchronous (the body,

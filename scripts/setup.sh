@@ -10,6 +10,7 @@ packages=(
   openssl libssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth time
+  openbox x11-utils   # the desktop test: a window manager, and xprop to look at its windows
   libarchive-tools
   clang libclang-rt-14-dev lld clang-format
 )

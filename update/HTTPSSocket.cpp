@@ -1,11 +1,39 @@
 #include "HTTPSSocket.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
 namespace Vezi {
+
+namespace {
+
+int& fetchDeadline()
+{
+    static int milliseconds = 30000;
+    return milliseconds;
+}
+
+}  // namespace
+
+int FetchDeadline()
+{
+    return fetchDeadline();
+}
+
+int SetFetchDeadline(int milliseconds)
+{
+    const int previous = fetchDeadline();
+    fetchDeadline() = milliseconds > 0 ? milliseconds : 0;
+    return previous;
+}
+
+HTTPSSocket::HTTPSSocket(QObject* parent) : HTTPSecureSocket(parent)
+{
+    Deadline = FetchDeadline();
+}
 
 void HTTPSSocket::Get(const QString& url)
 {
@@ -86,7 +114,16 @@ QString HTTPSSocket::GetRedirectAddress(const QString& url, int timeout, int max
     // Without a hop limit a redirect cycle would never end: there an address
     // seen before ends the walk.
     QSet<QString> visited{current};
+    const int deadline = Deadline;
+    QElapsedTimer walk;
+    walk.start();
     for (;;) {
+        if (deadline > 0) {
+            const qint64 left = deadline - walk.elapsed();
+            if (left <= 0)
+                break;
+            Deadline = int(left);
+        }
         const std::optional<InternetHeaders> headers = GetHeaders(current, timeout);
         if (!headers)
             break;
@@ -108,12 +145,16 @@ QString HTTPSSocket::GetRedirectAddress(const QString& url, int timeout, int max
         visited.insert(current);
         QCoreApplication::processEvents();
     }
+    Deadline = deadline;
     return current.trimmed();
 }
 
 bool HTTPSSocket::Event_AuthenticationRequired(const QString& realm, const InternetHeaders& headers, QString& name,
                                                QString& password)
 {
+    // Basic credentials over plain HTTP are readable by anyone on the way.
+    if (!Secure)
+        return false;
     bool accepted = false;
     emit AuthenticationRequired(realm, headers, name, password, accepted);
     if (accepted)

@@ -9,18 +9,30 @@
 //
 // Used on the event-loop thread by the update check and the information model
 // (synchronous Get with a time-out) and by the update window (asynchronous Get
-// into a file). The credentials live in memory only: nothing logs, shows or
+// into a file). Credentials are given only over TLS: over plain HTTP a
+// challenge is declined, whoever could answer it, so they never cross the
+// network in the clear. They live in memory only: nothing logs, shows or
 // writes them.
+//
+// Every synchronous request has an overall limit as well as its time-out
+// (Deadline, from FetchDeadline when the socket is made): a server that sends
+// a byte now and then cannot hold the start-up for longer than that.
 
 #include "HTTPSecureSocket.h"
 
 namespace Vezi {
 
+// The overall limit of each synchronous request of the update engine, in
+// milliseconds: 30,000 unless changed. A socket made later starts with it.
+int FetchDeadline();
+// Sets that limit (0: none); returns the previous one.
+int SetFetchDeadline(int milliseconds);
+
 class HTTPSSocket : public HTTPSecureSocket {
     Q_OBJECT
 
 public:
-    using HTTPSecureSocket::HTTPSecureSocket;
+    explicit HTTPSSocket(QObject* parent = nullptr);
 
     // Every request secure, on port 443 unless the address names a port.
     bool ForceSecure = false;
@@ -42,13 +54,15 @@ public:
     // its status; a relative Location is resolved against the address it came
     // from. The walk stops at the first hop without an answer or a Location and
     // returns the address reached, trimmed; an empty url is returned at once.
+    // The whole walk keeps within Deadline: each hop gets what is left of it.
     virtual QString GetRedirectAddress(const QString& url, int timeout, int maxRedirects);
 
 signals:
-    // Raised when a server asks for credentials. A handler that sets accepted
-    // answers with the name and password it leaves; otherwise the credentials
-    // of the request's address answer, and without those the challenge is
-    // declined.
+    // Raised when a server asks for credentials over TLS. A handler that sets
+    // accepted answers with the name and password it leaves; otherwise the
+    // credentials of the request's address answer, and without those the
+    // challenge is declined. Over plain HTTP it is not raised: the challenge
+    // is declined and the request ends with the server's answer (a 401).
     void AuthenticationRequired(const QString& realm, const InternetHeaders& headers, QString& name,
                                 QString& password, bool& accepted);
 

@@ -4,6 +4,7 @@
 #include "VersionStrings.h"
 #include "VeziLocale.h"
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <stdexcept>
 
@@ -202,8 +203,19 @@ QImage UpdateInformation::Image() const
     const QString url = ImageURL.trimmed();
     if (url.isEmpty())
         return QImage();
+    // The picture is fetched while the update check runs: its redirects and
+    // the picture itself keep together within the socket's overall limit.
     HTTPSSocket socket;
+    const int deadline = socket.Deadline;
+    QElapsedTimer fetch;
+    fetch.start();
     const QString address = socket.GetRedirectAddress(url, 5, 5);
+    if (deadline > 0) {
+        const qint64 left = deadline - fetch.elapsed();
+        if (left <= 0)
+            return QImage();
+        socket.Deadline = int(left);
+    }
     const QByteArray body = socket.Get(address, 5);
     if (body.isEmpty())
         return QImage();

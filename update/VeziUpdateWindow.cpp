@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -26,7 +27,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
+#include <QWindow>
 #include <QtDebug>
 
 #include <algorithm>
@@ -187,6 +191,33 @@ QString HashOfFile(const FolderItemRef& file)
     return QString::fromLatin1(digest.result().toHex());
 }
 
+QString StatusLine::shownText() const
+{
+    // Twenty pixels hold one line: line breaks in the message become spaces.
+    const QString line = text().simplified();
+    return fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
+}
+
+bool StatusLine::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const QString shown = shownText();
+        if (shown != text().simplified())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void StatusLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
+                          shownText(), foregroundRole());
+}
+
 void InstallUpdateWindow()
 {
     SetUpdateUserInterface(std::make_shared<WindowUserInterface>());
@@ -238,8 +269,9 @@ void VeziUpdateWindow::Layout()
 {
     setObjectName(QStringLiteral("VeziUpdateWindow"));
     setWindowTitle(VeziLocale::kWindowTitle());
-    // A document window with a title and no close, minimise or zoom box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A window with a title and no close, minimise or zoom box; as a dialog
+    // window it keeps above the window it belongs to (see Show).
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::NonModal);
     setFixedSize(kWindowWidth, kWindowHeight);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -260,9 +292,9 @@ namespace {
 // A label of the window: transparent, not selectable, left-aligned, and
 // plain text whatever it is given (update entries come from outside).
 QLabel* makeLabel(QWidget* window, const char* name, const QRect& geometry, const QString& text, const QFont& font,
-                  QRgb colour, bool multiLine)
+                  QRgb colour, bool multiLine, QLabel* made = nullptr)
 {
-    auto* label = new QLabel(window);
+    QLabel* label = made ? made : new QLabel(window);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(geometry);
     label->setTextFormat(Qt::PlainText);
@@ -330,7 +362,7 @@ void VeziUpdateWindow::_CreateControls0()
               designFont(QStringLiteral("SmallSystem"), 0, true), kBlue, false);
     QLabel* installMessage =
         makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20), VeziLocale::kDownloadingMessage(),
-                  designFont(QStringLiteral("System"), 0, false), kBlack, true);
+                  designFont(QStringLiteral("System"), 0, false), kBlack, true, new Vezi::StatusLine(this));
     installMessage->setVisible(false);
 
     auto* progress = new QProgressBar(this);
@@ -524,7 +556,26 @@ void VeziUpdateWindow::setBackgroundImage(const QImage& picture)
 
 void VeziUpdateWindow::Show()
 {
+    // It belongs to the window it came up over (the main window, which was on
+    // the screen when the check ran): the window system keeps it above that
+    // one, and minimising, where a window manager still offers it, takes both.
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner == this) {
+        owner = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != this && window->isVisible() && !window->parentWidget()
+                && !qobject_cast<class VeziUpdateWindow*>(window)) {
+                owner = window;
+                break;
+            }
+        }
+    }
+    if (owner && owner->windowHandle()) {
+        winId();  // makes the window's own handle
+        windowHandle()->setTransientParent(owner->windowHandle());
+    }
     QWidget::show();
+    activateWindow();
 }
 
 // The window is never modal.
@@ -571,14 +622,15 @@ void VeziUpdateWindow::closeEvent(QCloseEvent* event)
     Event_Close();
 }
 
-// Return presses the OK button and Escape the cancel button, while they are
-// there to be pressed.
+// Return presses the button that has the focus, or else the OK button (the
+// default); Escape the cancel button; each while it is there to be pressed.
 void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
 {
     QPushButton* button = nullptr;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        button = btnOK();
-    else if (event->key() == Qt::Key_Escape)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        button = focused && focused->parentWidget() == this ? focused : btnOK();
+    } else if (event->key() == Qt::Key_Escape)
         button = btnCancel();
     if (button && button->isVisible() && button->isEnabled()) {
         button->click();

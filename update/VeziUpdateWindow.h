@@ -21,6 +21,7 @@
 #include "UpdateChecker.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,7 +30,6 @@
 
 class HTMLViewer;
 class QComboBox;
-class QLabel;
 class QPainter;
 class QProgressBar;
 class QPushButton;
@@ -55,6 +55,20 @@ void InstallUpdateWindow();
 // the event loop with the code. Tests replace it; empty restores that.
 using QuitHandler = std::function<void(int code)>;
 QuitHandler SetQuitHandler(QuitHandler handler);
+
+// The window's status line (lblInstallMessage): one line of text, cut with an
+// ellipsis where it does not fit; then the whole text is its tool tip.
+class StatusLine : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The text as the line shows it.
+    QString shownText() const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
 
 }  // namespace Vezi
 

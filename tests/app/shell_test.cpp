@@ -1,9 +1,11 @@
 // The application object and its menu bar: the menus as the user finds them,
-// the Edit items working on the focused field, the SQL engine check at
+// the Edit items working on the focused field (or on the release notes
+// focused in their own window), the SQL engine check at
 // opening, and exceptions that escape a handler being shown, not fatal.
 #include "AppRoad.h"
 
 #include "App.h"
+#include "HTMLViewer.h"
 #include "MainMenuBar.h"
 
 #include <QAction>
@@ -142,6 +144,48 @@ TEST_F(EditMenu, ItemsAreEnabledOnlyWhereTheyCanAct)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     other.setFocus();
     for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        EXPECT_FALSE(run(name)) << name;
+}
+
+TEST(EditMenuOfAnotherWindow, ReachesTheNotesViewerThatHasTheFocusInItsWindow)
+{
+    // The release notes in a window of their own, the viewer focused there;
+    // then the window with the menu bar is activated to reach the menu, and
+    // has no text field of its own.
+    HTMLViewer notes;
+    notes.LoadPage(QStringLiteral("<p>Release notes</p>"), FolderItem(QStringLiteral("/tmp/notes.html")));
+    notes.show();
+    notes.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&notes));
+    notes.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &notes);
+    QWidget menuWindow;
+    menuWindow.show();
+    menuWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menuWindow));
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(notes.window()->focusWidget(), &notes);
+
+    auto run = [](const char* name) {
+        MainMenuBar()->UpdateEditItems();
+        QAction* item = MainMenuBar()->Item(name);
+        if (!item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    };
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(run("EditSelectAll"));
+    EXPECT_EQ(notes.textCursor().selectedText(), "Release notes");
+    ASSERT_TRUE(run("EditCopy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), "Release notes");
+    // The notes are read-only.
+    for (const char* name : {"EditUndo", "EditCut", "EditPaste", "EditClear"})
+        EXPECT_FALSE(run(name)) << name;
+
+    // A viewer that lost the focus in its own window is not reached.
+    notes.clearFocus();
+    for (const char* name : {"EditCopy", "EditSelectAll"})
         EXPECT_FALSE(run(name)) << name;
 }
 

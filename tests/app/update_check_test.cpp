@@ -8,12 +8,17 @@
 #include "Main.h"
 #include "TestKeys.h"
 #include "UpdateChecker.h"
+#include "UpdateSettings.h"
 #include "VeziLocale.h"
+#include "WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
+#include <optional>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -47,10 +52,9 @@ protected:
         QSettings settings("Varnolt", "Varnolt");
         settings.setValue(QLatin1String(key), value);
     }
-    QString preferencesFile() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Varnolt/Vezi_Preferences";
-    }
+    // In the application's data folder, whatever the executable is called
+    // (here the test's own name).
+    QString preferencesFile() const { return data.path() + "/Varnolt/Varnolt/Varnolt/Vezi_Preferences"; }
 
     QTemporaryDir config, data, app;
     QByteArray savedData;
@@ -79,7 +83,11 @@ TEST_F(StartupCheck, AFailedCheckAsksAndLaterOpensTheWindow)
     ASSERT_EQ(dialogs->messageDialogRequests.size(), 2u);
     EXPECT_EQ(dialogs->messageDialogRequests[1].explanation, VeziLocale::kErrorIncorrectPacketSignature());
     EXPECT_EQ(dialogs->messageDialogRequests[1].cancelCaption, "Later");
-    // The checker went with the check and left its preferences in the test's folder.
+    // The checker went with the check and left its preferences in the test's
+    // folder, under the application's name.
+    EXPECT_EQ(QCoreApplication::organizationName(), "Varnolt");
+    EXPECT_EQ(QCoreApplication::applicationName(), "Varnolt");
+    EXPECT_NE(QFileInfo(QCoreApplication::applicationFilePath()).fileName(), "Varnolt");
     EXPECT_EQ(readFile(preferencesFile()), "{\n    \"IgnoreVersionsPref\": [\n    ]\n}\n");
 }
 
@@ -95,25 +103,44 @@ TEST_F(StartupCheck, NothingNewerOpensTheWindowWithoutAWord)
     EXPECT_TRUE(dialogs->messageDialogRequests.empty());
 }
 
-TEST_F(StartupCheck, TheBuiltInPlaceholderServerFailsAndLaterOpensTheWindow)
+TEST_F(StartupCheck, WithoutAnUpdateServerTheWindowOpensWithoutACheck)
 {
-    dialogs->answerButton(Button::Cancel);
-    QElapsedTimer clock;
-    clock.start();
-    class Main* window = road::freshMain();
-    // Not a timed test: the time is reported so that a slow resolver shows.
-    std::cout << "the placeholder update server failed after " << clock.elapsed() << " ms" << std::endl;
-    ASSERT_EQ(dialogs->messageDialogRequests.size(), 1u);
-    EXPECT_EQ(dialogs->messageDialogRequests[0].explanation, VeziLocale::kErrorNoUpdateData());
-    EXPECT_EQ(window->ppMain()->Value(), 0);
-    EXPECT_TRUE(window->isVisible());
+    // This build names no update server; neither does a setting that is
+    // absent, empty or blank. Then nothing is asked and nothing fetched: not
+    // even the preferences folder is made.
+    ASSERT_TRUE(Vezi::BuiltInUpdateURL().isEmpty());
+    const std::optional<QString> cases[] = {std::nullopt, QString(), QStringLiteral("  \t ")};
+    for (const std::optional<QString>& url : cases) {
+        SCOPED_TRACE(url ? ("\"" + url->toStdString() + "\"") : std::string("not set"));
+        QSettings("Varnolt", "Varnolt").remove("update/url");
+        if (url)
+            setting("update/url", *url);
+        class Main* window = road::freshMain();
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->ppMain()->Value(), 0);
+        EXPECT_TRUE(dialogs->messages.empty());
+        EXPECT_TRUE(dialogs->messageDialogRequests.empty());
+        EXPECT_TRUE(QDir(data.path()).isEmpty());
+    }
 }
 
-TEST_F(StartupCheck, AnUpdateURLSetEmptyIsShownAndTheWindowOpens)
+TEST_F(StartupCheck, TheCheckRunsOnceTheWindowIsShown)
 {
-    setting("update/url", QString());
-    class Main* window = road::freshMain();
-    EXPECT_EQ(dialogs->messages, std::vector<QString>{"The update URL is missing."});
-    EXPECT_TRUE(dialogs->messageDialogRequests.empty());
-    EXPECT_EQ(window->ppMain()->Value(), 0);
+    const TestKey key;
+    server.Route("/u", LocalHttpServer::Body(key.Packet("[]")));
+    setting("update/url", server.Url("/u"));
+    setting("update/publicKey", key.PublicKeyHex());
+    bool exposedAtTheRequest = false;
+    class Main* window = nullptr;
+    QObject::connect(&server, &LocalHttpServer::RequestArrived, [&] {
+        exposedAtTheRequest = window && window->windowHandle() && window->windowHandle()->isExposed();
+    });
+    road::dropMainWindows();
+    window = Main();
+    // Not during its construction: the window is not on the screen yet.
+    EXPECT_EQ(server.Hits("/u"), 0);
+    EXPECT_FALSE(window->hasOpened());
+    ASSERT_TRUE(waitFor([&] { return window->hasOpened(); }));
+    EXPECT_EQ(server.Hits("/u"), 1);
+    EXPECT_TRUE(exposedAtTheRequest);
 }

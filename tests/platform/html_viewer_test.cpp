@@ -1,5 +1,6 @@
 // The HTML viewer: a page given as text is asked about and shown; nothing
-// the page names is fetched, neither from the local server nor from a file;
+// the page names is fetched, neither from the local server nor from a file,
+// and a picture that is not loaded leaves its place empty;
 // a link asks CancelLoad and is never followed; a link with a target frame
 // goes through NewWindow to the viewer that answers it; ShowURL can be
 // replaced.
@@ -88,9 +89,11 @@ TEST(HTMLViewerTest, NothingThePageNamesIsFetched)
     EXPECT_TRUE(server.Requests().isEmpty());
     for (const QString& name :
          {server.Url("/picture.png"), QStringLiteral("file://") + local, QStringLiteral("local.png")}) {
-        const QVariant resource = r.viewer.document()->resource(QTextDocument::ImageResource, QUrl(name));
-        EXPECT_TRUE(resource.value<QImage>().isNull()) << name.toStdString();
-        EXPECT_TRUE(resource.toByteArray().isEmpty()) << name.toStdString();
+        // Not the picture: the one transparent pixel that stands in for any.
+        const QImage resource =
+            r.viewer.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        EXPECT_EQ(resource.size(), QSize(1, 1)) << name.toStdString();
+        EXPECT_EQ(qAlpha(resource.pixel(0, 0)), 0) << name.toStdString();
     }
     const QString css = dir.filePath(QStringLiteral("local.css"));
     QFile cssFile(css);
@@ -101,6 +104,26 @@ TEST(HTMLViewerTest, NothingThePageNamesIsFetched)
                     .toByteArray()
                     .isEmpty());
     EXPECT_EQ(r.asked.size(), 1);  // the page itself, nothing else
+}
+
+TEST(HTMLViewerTest, APictureThatIsNotLoadedDrawsNothing)
+{
+    // With and without a size of its own; the toolkit would draw its
+    // broken-picture icon in either place.
+    for (const QString& html : {QStringLiteral("<p><img src=\"missing.png\" width=\"48\" height=\"48\"></p>"),
+                                QStringLiteral("<p><img src=\"https://example.invalid/missing.png\"></p>")}) {
+        SCOPED_TRACE(html.toStdString());
+        RecordingViewer r;
+        r.viewer.LoadPage(html, FolderItem(QStringLiteral("/tmp/page.html")));
+        const QImage shown = r.viewer.viewport()->grab().toImage();
+        const QRgb background = r.viewer.viewport()->palette().color(QPalette::Base).rgb();
+        int drawn = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                drawn += shown.pixel(x, y) != background;
+        }
+        EXPECT_EQ(drawn, 0);
+    }
 }
 
 TEST(HTMLViewerTest, ALinkAsksAndIsNotFollowedEvenWhenLetThrough)

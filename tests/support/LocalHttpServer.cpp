@@ -259,6 +259,7 @@ int LocalHttpServer::Hits(const QByteArray& path) const
 void LocalHttpServer::Serve(Connection* connection, Request request)
 {
     mRequests.append(request);
+    emit RequestArrived(request.target);
     const bool head = request.method == "HEAD";
     const auto route = mRoutes.constFind(PathOf(request.target));
     if (route == mRoutes.constEnd()) {

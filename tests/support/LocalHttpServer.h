@@ -89,6 +89,10 @@ public:
     static bool MakeSelfSignedCertificate(const QString& folder, QString* certificateFile, QString* keyFile,
                                           QString* error);
 
+signals:
+    // A request has arrived (and is logged); raised before it is answered.
+    void RequestArrived(const QByteArray& target);
+
 private:
     class Listener;
     class Connection;

@@ -2,6 +2,7 @@
 // are offered, every way a packet or its fetch can be wrong, the Try Again /
 // Later dialog, the dry run, and who may replace the application.
 #include "FileBytes.h"
+#include "HTTPSSocket.h"
 #include "HostApplication.h"
 #include "LocalHttpServer.h"
 #include "ScriptedDialogs.h"
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using Vezi::UpdateChecker;
 using Button = platform::DialogButton;
@@ -580,6 +582,27 @@ TEST_F(UpdateCheck, InsideABundleTheFolderThatHoldsContentsIsTheApplication)
     EXPECT_EQ(status, UpdateChecker::NoWriteAccess + 100);
 }
 
+// ---- a server that trickles
+
+TEST_F(UpdateCheck, APacketThatTricklesTakesTheErrorRoadAtTheDeadline)
+{
+    // A signed packet sent one byte every 100 ms is never silent for the
+    // five-second time-out and would arrive whole after a minute or more.
+    LocalHttpServer::Response trickle = LocalHttpServer::Body(packetKey().Packet(array({entry("1.3")})));
+    trickle.chunkBytes = 1;
+    trickle.intervalMs = 100;
+    server.Route(kPacketPath, trickle);
+    const int previous = Vezi::SetFetchDeadline(800);
+    dialogs->answerButton(Button::Cancel);  // Later
+    auto checker = makeChecker();
+    checker->Execute();
+    Vezi::SetFetchDeadline(previous);
+    EXPECT_EQ(checker->Result(), UpdateChecker::CheckFailed);
+    EXPECT_EQ(explanations(), QStringList{VeziLocale::kErrorNoUpdateData()});
+    EXPECT_EQ(window->chosen, 0);
+    EXPECT_EQ(server.Hits(kPacketPath), 1);
+}
+
 // ---- the check at start-up
 
 TEST_F(UpdateCheck, VeziCheckUsesTheSettingsAndKeepsItsPreferencesUnderTheApplicationsName)
@@ -607,15 +630,34 @@ TEST_F(UpdateCheck, VeziCheckUsesTheSettingsAndKeepsItsPreferencesUnderTheApplic
     qputenv("XDG_DATA_HOME", savedData);
 }
 
-TEST(UpdateSettings, TheBuiltInValues)
+TEST(UpdateSettings, AServerIsConfiguredOnlyByAnAddressThatHoldsMoreThanWhiteSpace)
 {
-    EXPECT_EQ(Vezi::BuiltInUpdateURL(), "http://updates.varnolt.invalid/varnolt/UpdateInformation.html");
-    // The public half of a 2048-bit RSA key, as `openssl rsa -pubout -outform DER` writes it.
-    const QString key = Vezi::BuiltInPublicRSAKey();
-    EXPECT_EQ(key.size(), 588);
-    EXPECT_TRUE(key.startsWith("30820122300D06092A864886F70D01010105000382010F003082010A0282010100"));
-    EXPECT_TRUE(key.endsWith("0203010001"));
-    EXPECT_EQ(key, key.toUpper());
+    // A build names no server unless its packager sets one.
+    EXPECT_EQ(Vezi::BuiltInUpdateURL(), "");
+    EXPECT_EQ(Vezi::BuiltInPublicRSAKey(), "");
+
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    struct Case {
+        std::optional<QString> url;  // the setting; nullopt: not set
+        bool configured;
+    };
+    const Case cases[] = {
+        {std::nullopt, false},
+        {QString(), false},
+        {QStringLiteral(" \t\n"), false},
+        {QStringLiteral("https://updates.example.org/varnolt/UpdateInformation.html"), true},
+        {QStringLiteral("  http://127.0.0.1:1/u  "), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url ? c.url->toStdString() : std::string("not set"));
+        QSettings settings("Varnolt", "Varnolt");
+        settings.remove("update/url");
+        if (c.url)
+            settings.setValue("update/url", *c.url);
+        settings.sync();
+        EXPECT_EQ(Vezi::UpdateServerConfigured(), c.configured);
+    }
 }
 
 // ---- publishing

@@ -1,6 +1,7 @@
 // The update engine's HTTP client against a local server on 127.0.0.1: bodies
-// and statuses, time-outs, the in-memory cap, downloads into files, the
-// credentials taken out of the address, redirect resolution and TLS.
+// and statuses, time-outs and the overall deadline, the in-memory cap,
+// downloads into files, the credentials taken out of the address (given only
+// over TLS), redirect resolution and TLS.
 #include "HTTPSSocket.h"
 #include "LocalHttpServer.h"
 #include "ReadOnlyFolder.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 using Vezi::HTTPSSocket;
 using Server = LocalHttpServer;
@@ -172,6 +174,75 @@ TEST_F(HttpsSocketTest, ServerThatNeverAnswersTimesOut)
     EXPECT_EQ(socket.ErrorCode(), HTTPSecureSocket::kErrorTimedOut);
     EXPECT_FALSE(socket.GetHeaders(address, 1).has_value());
     EXPECT_EQ(socket.ErrorCode(), HTTPSecureSocket::kErrorTimedOut);
+}
+
+TEST_F(HttpsSocketTest, ASynchronousRequestEndsAtItsDeadlineHoweverTheServerTrickles)
+{
+    // One byte every 100 ms: never silent for the one-second time-out, and
+    // the whole body would take 60 s.
+    Server::Response trickle = Server::Body(Filler(600));
+    trickle.chunkBytes = 1;
+    trickle.intervalMs = 100;
+    server.Route("/trickle", trickle);
+
+    // A new socket starts with the engine's limit.
+    EXPECT_EQ(Vezi::FetchDeadline(), 30000);
+    EXPECT_EQ(HTTPSSocket().Deadline, 30000);
+    const int previous = Vezi::SetFetchDeadline(700);
+    HTTPSSocket trickled;
+    Vezi::SetFetchDeadline(previous);
+    EXPECT_EQ(trickled.Deadline, 700);
+
+    struct Case {
+        const char* what;
+        std::function<bool()> request;  // true when a body or a file came
+    };
+    const Case cases[] = {
+        {"into memory", [&] { return !trickled.Get(Url("/trickle"), 1).isEmpty(); }},
+        {"into a file", [&] { return trickled.Get(Url("/trickle"), File("trickle.bin"), 1); }},
+        {"any method", [&] { return !trickled.SendRequest("GET", Url("/trickle"), 1).isEmpty(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.request());
+        EXPECT_EQ(trickled.ErrorCode(), HTTPSecureSocket::kErrorTimedOut);
+        EXPECT_FALSE(trickled.IsConnected());
+    }
+}
+
+TEST_F(HttpsSocketTest, WithoutATimeOutTheDeadlineStillEndsEveryKindOfWait)
+{
+    // A server that accepts and never answers: with a time-out of 0 only the
+    // deadline ends the wait.
+    QTcpServer mute;
+    ASSERT_TRUE(mute.listen(QHostAddress::LocalHost, 0));
+    const QString silent = QStringLiteral("http://127.0.0.1:%1/x").arg(mute.serverPort());
+    server.Route("/hop", Server::Redirect(silent.toUtf8()));
+    socket.Deadline = 400;
+
+    EXPECT_EQ(socket.Get(silent, 0), "");
+    EXPECT_EQ(socket.ErrorCode(), HTTPSecureSocket::kErrorTimedOut);
+    EXPECT_FALSE(socket.GetHeaders(silent, 0).has_value());
+    EXPECT_EQ(socket.ErrorCode(), HTTPSecureSocket::kErrorTimedOut);
+    // The walk gets there, and stops where no answer comes; its deadline is the socket's again after it.
+    EXPECT_EQ(socket.GetRedirectAddress(Url("/hop"), 0, 0), silent);
+    EXPECT_EQ(socket.Deadline, 400);
+}
+
+TEST_F(HttpsSocketTest, ADownloadHasNoDeadline)
+{
+    // The download shows its progress and the user can stop it: only silence ends it.
+    Server::Response trickle = Server::Body(Filler(12));
+    trickle.chunkBytes = 1;
+    trickle.intervalMs = 100;
+    server.Route("/trickle.zip", trickle);
+    socket.Deadline = 300;
+    QSignalSpy complete(&socket, &HTTPSecureSocket::DownloadComplete);
+    QSignalSpy error(&socket, &HTTPSecureSocket::Error);
+    socket.Get(Url("/trickle.zip"), File("trickle.zip"));
+    ASSERT_TRUE(complete.wait(kWaitMs));
+    EXPECT_EQ(error.count(), 0);
+    EXPECT_EQ(FileContents(dir.filePath("trickle.zip")), Filler(12));
 }
 
 TEST_F(HttpsSocketTest, BodyInMemoryIsCapped)
@@ -342,66 +413,44 @@ TEST_F(HttpsSocketTest, AddressDecidesSecurityPortAndCredentials)
     }
 }
 
-TEST_F(HttpsSocketTest, ChallengeAnsweredWithTheAddressCredentials)
+TEST_F(HttpsSocketTest, OverPlainHttpNoCredentialsAreGiven)
 {
+    // Whoever listens on the way could read them: the challenge is declined,
+    // neither the address's credentials nor the owner's answer go out, and
+    // the request ends with the server's 401.
     Server::Response guarded = Server::Body("secret");
     guarded.basicCredentials = "user:p@ss";
     server.Route("/auth", guarded);
-    Server::Response noPassword = Server::Body("secret");
-    noPassword.basicCredentials = "user:";
-    server.Route("/auth-empty", noPassword);
-
-    struct Case {
-        QString address;
-        int status;
-        int requests;  // the challenged one, and the answer when there was one
-    };
-    const Case cases[] = {
-        {WithCredentials("http", "user:p%40ss", "/auth"), 200, 2},
-        {WithCredentials("HTTP", "user:p%40ss", "/auth"), 200, 2},  // the scheme in any case
-        {WithCredentials("http", "user:", "/auth-empty"), 200, 2},
-        {WithCredentials("http", "user:wrong", "/auth"), 401, 2},   // answered once, not again
-        {Url("/auth"), 401, 1},                                     // nothing to answer with
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.address.toStdString());
-        server.ClearRequests();
-        const QByteArray body = socket.Get(c.address, 5);
-        EXPECT_EQ(socket.HTTPStatusCode(), c.status);
-        EXPECT_EQ(socket.ErrorCode(), 0);
-        EXPECT_EQ(body, c.status == 200 ? "secret" : "authentication required");
-        ASSERT_EQ(server.Requests().size(), c.requests);
-        // Credentials go out only as the answer to the challenge.
-        EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
-        for (const auto& request : server.Requests())
-            EXPECT_FALSE(request.target.contains('@'));
-    }
-
-    // The next request without credentials forgets the last ones.
-    ASSERT_EQ(socket.Get(WithCredentials("http", "user:p%40ss", "/auth"), 5), "secret");
-    server.ClearRequests();
-    socket.Get(Url("/auth"), 5);
-    EXPECT_EQ(socket.HTTPStatusCode(), 401);
-    ASSERT_EQ(server.Requests().size(), 1);
-    EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
-}
-
-TEST_F(HttpsSocketTest, OwnerMayAnswerTheChallenge)
-{
-    Server::Response guarded = Server::Body("secret");
-    guarded.basicCredentials = "owner:word";
-    server.Route("/auth", guarded);
-    QString realmSeen;
+    server.Route("/download", [&] {
+        Server::Response redirect = Server::Redirect("/files/update.zip");
+        redirect.basicCredentials = "user:p@ss";
+        return redirect;
+    }());
+    int ownerAsked = 0;
     QObject::connect(&socket, &HTTPSSocket::AuthenticationRequired,
-                     [&](const QString& realm, const InternetHeaders&, QString& name, QString& password, bool& accepted) {
-                         realmSeen = realm;
-                         name = "owner";
-                         password = "word";
+                     [&](const QString&, const InternetHeaders&, QString& name, QString& password, bool& accepted) {
+                         ++ownerAsked;
+                         name = "user";
+                         password = "p@ss";
                          accepted = true;
                      });
-    // The owner's answer wins over credentials in the address.
-    EXPECT_EQ(socket.Get(WithCredentials("http", "user:other", "/auth"), 5), "secret");
-    EXPECT_EQ(realmSeen, "Varnolt test");
+    for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("HTTP")}) {
+        SCOPED_TRACE(scheme.toStdString());
+        server.ClearRequests();
+        EXPECT_EQ(socket.Get(WithCredentials(scheme, "user:p%40ss", "/auth"), 5), "authentication required");
+        EXPECT_EQ(socket.HTTPStatusCode(), 401);
+        EXPECT_EQ(socket.ErrorCode(), 0);
+        ASSERT_EQ(server.Requests().size(), 1);
+        EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
+
+        // The redirect walk stops at the challenge, where it is.
+        server.ClearRequests();
+        EXPECT_EQ(socket.GetRedirectAddress(WithCredentials(scheme, "user:p%40ss", "/download"), 5, 5),
+                  WithCredentials(scheme, "user:p%40ss", "/download"));
+        ASSERT_EQ(server.Requests().size(), 1);
+        EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
+    }
+    EXPECT_EQ(ownerAsked, 0);
 }
 
 TEST_F(HttpsSocketTest, RedirectAddressFollowsLocationWithHeadRequests)
@@ -445,16 +494,6 @@ TEST_F(HttpsSocketTest, RedirectAddressFollowsLocationWithHeadRequests)
     }
 }
 
-TEST_F(HttpsSocketTest, RedirectWalkKeepsTheCredentialsOfTheAddress)
-{
-    Server::Response guarded = Server::Redirect("/files/update.zip");
-    guarded.basicCredentials = "user:p@ss";
-    server.Route("/download", guarded);
-    const QString result = socket.GetRedirectAddress(WithCredentials("http", "user:p%40ss", "/download"), 5, 5);
-    EXPECT_EQ(result, WithCredentials("http", "user:p%40ss", "/files/update.zip"));
-    EXPECT_EQ(server.Hits("/download"), 2);  // challenged, answered
-}
-
 // TLS against a certificate the test makes; by default nothing trusts it.
 class HttpsSocketTlsTest : public ::testing::Test {
 protected:
@@ -491,6 +530,11 @@ protected:
     QString Address(const QString& scheme, const QString& path) const
     {
         return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(server.Port()).arg(path);
+    }
+    // The address of a path with credentials in front of the host.
+    QString WithCredentials(const QString& scheme, const QString& credentials, const QString& path) const
+    {
+        return QStringLiteral("%1://%2@127.0.0.1:%3%4").arg(scheme, credentials).arg(server.Port()).arg(path);
     }
 
     static inline QTemporaryDir* sFolder = nullptr;
@@ -546,4 +590,79 @@ TEST_F(HttpsSocketTlsTest, TrustedCertificateServesEverySecureForm)
         EXPECT_TRUE(socket.Secure);
         EXPECT_EQ(socket.Port, 443);
     }
+}
+
+TEST_F(HttpsSocketTlsTest, ChallengeAnsweredWithTheAddressCredentials)
+{
+    TrustTheCertificate();
+    Server::Response guarded = Server::Body("secret");
+    guarded.basicCredentials = "user:p@ss";
+    server.Route("/auth", guarded);
+    Server::Response noPassword = Server::Body("secret");
+    noPassword.basicCredentials = "user:";
+    server.Route("/auth-empty", noPassword);
+
+    struct Case {
+        QString address;
+        int status;
+        int requests;  // the challenged one, and the answer when there was one
+    };
+    const Case cases[] = {
+        {WithCredentials("https", "user:p%40ss", "/auth"), 200, 2},
+        {WithCredentials("HTTPS", "user:p%40ss", "/auth"), 200, 2},  // the scheme in any case
+        {WithCredentials("https", "user:", "/auth-empty"), 200, 2},
+        {WithCredentials("https", "user:wrong", "/auth"), 401, 2},   // answered once, not again
+        {Address("https", "/auth"), 401, 1},                          // nothing to answer with
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        server.ClearRequests();
+        const QByteArray body = socket.Get(c.address, 5);
+        EXPECT_EQ(socket.HTTPStatusCode(), c.status);
+        EXPECT_EQ(socket.ErrorCode(), 0);
+        EXPECT_EQ(body, c.status == 200 ? "secret" : "authentication required");
+        ASSERT_EQ(server.Requests().size(), c.requests);
+        // Credentials go out only as the answer to the challenge.
+        EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
+        for (const auto& request : server.Requests())
+            EXPECT_FALSE(request.target.contains('@'));
+    }
+
+    // The next request without credentials forgets the last ones.
+    ASSERT_EQ(socket.Get(WithCredentials("https", "user:p%40ss", "/auth"), 5), "secret");
+    server.ClearRequests();
+    socket.Get(Address("https", "/auth"), 5);
+    EXPECT_EQ(socket.HTTPStatusCode(), 401);
+    ASSERT_EQ(server.Requests().size(), 1);
+    EXPECT_EQ(server.Requests()[0].Header("Authorization"), "");
+}
+
+TEST_F(HttpsSocketTlsTest, OwnerMayAnswerTheChallenge)
+{
+    TrustTheCertificate();
+    Server::Response guarded = Server::Body("secret");
+    guarded.basicCredentials = "owner:word";
+    server.Route("/auth", guarded);
+    QString realmSeen;
+    QObject::connect(&socket, &HTTPSSocket::AuthenticationRequired,
+                     [&](const QString& realm, const InternetHeaders&, QString& name, QString& password, bool& accepted) {
+                         realmSeen = realm;
+                         name = "owner";
+                         password = "word";
+                         accepted = true;
+                     });
+    // The owner's answer wins over credentials in the address.
+    EXPECT_EQ(socket.Get(WithCredentials("https", "user:other", "/auth"), 5), "secret");
+    EXPECT_EQ(realmSeen, "Varnolt test");
+}
+
+TEST_F(HttpsSocketTlsTest, RedirectWalkKeepsTheCredentialsOfTheAddress)
+{
+    TrustTheCertificate();
+    Server::Response guarded = Server::Redirect("/files/update.zip");
+    guarded.basicCredentials = "user:p@ss";
+    server.Route("/download", guarded);
+    const QString result = socket.GetRedirectAddress(WithCredentials("https", "user:p%40ss", "/download"), 5, 5);
+    EXPECT_EQ(result, WithCredentials("https", "user:p%40ss", "/files/update.zip"));
+    EXPECT_EQ(server.Hits("/download"), 2);  // challenged, answered
 }

@@ -1,6 +1,7 @@
 // Update entries and their downloads: reading JSON, the validity reasons,
 // the archive's file name, writing JSON back, and the entry's picture.
 #include "Information.h"
+#include "HTTPSSocket.h"
 #include "LocalHttpServer.h"
 #include "VeziException.h"
 
@@ -341,4 +342,26 @@ TEST(EntryPicture, NoPictureIsNullAndIsAskedForAgain)
     blank.ImageURL = "   ";
     EXPECT_TRUE(blank.Image().isNull());
     EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST(EntryPicture, APictureThatTricklesIsGivenUpAtTheDeadline)
+{
+    // A picture of about 100 bytes at one byte every 100 ms never falls silent
+    // for the five-second time-out; it would arrive whole after some 10 s.
+    LocalHttpServer server;
+    ASSERT_TRUE(server.Listen());
+    const QByteArray picture = pngOf(2, 2);
+    LocalHttpServer::Response trickle = LocalHttpServer::Body(picture);
+    trickle.chunkBytes = 1;
+    trickle.intervalMs = 100;
+    server.Route("/slow.png", trickle);
+    server.Route("/picture", LocalHttpServer::Redirect(server.Url("/slow.png").toUtf8()));
+
+    const int previous = Vezi::SetFetchDeadline(700);
+    Vezi::UpdateInformation entry;
+    entry.ImageURL = server.Url("/picture");
+    const QImage image = entry.Image();
+    Vezi::SetFetchDeadline(previous);
+    EXPECT_TRUE(image.isNull());
+    EXPECT_EQ(server.Hits("/slow.png"), 2);  // the look for redirects, then the fetch that was given up
 }

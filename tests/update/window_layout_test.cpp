@@ -1,14 +1,19 @@
 // The update window as it is built: its controls in their order with their
 // places, texts, fonts, colours and first states; the window's own settings;
 // the painting of the picture and of the frame around the notes, checked on
-// the pixels; AppName; the implicit instance; the Return and Escape keys; and
-// the window manager's close, which the window without a close box refuses.
+// the pixels; AppName; the implicit instance; the Return and Escape keys (Return
+// on the focused button); the window coming up active above the window on the
+// screen; the status line cut to one line; and the window manager's close,
+// which the window without a close box refuses.
 #include "UpdateWindowRoad.h"
 
 #include <QCloseEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
+#include <QWindow>
 
 namespace {
 
@@ -32,7 +37,7 @@ const ControlRow kControls[] = {
     {"lblMain", "QLabel", QRect(149, 14, 491, 20), true},
     {"lblSecondary", "QLabel", QRect(149, 39, 491, 42), true},
     {"Label1", "QLabel", QRect(149, 85, 123, 20), true},
-    {"lblInstallMessage", "QLabel", QRect(149, 369, 334, 20), false},
+    {"lblInstallMessage", "Vezi::StatusLine", QRect(149, 369, 334, 20), false},  // a label cut to one line
     {"pbProgress", "QProgressBar", QRect(20, 369, 117, 20), false},
     {"hsSocket", "Vezi::HTTPSSocket", QRect(), false},
     {"shZipper", "Vezi::ZipShell", QRect(), false},
@@ -275,6 +280,97 @@ TEST_F(WindowLayoutTest, ReturnPressesOkAndEscapeCancelWhileTheyCanBePressed)
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_FALSE(w->isOpen());
     EXPECT_TRUE(quits.empty());
+}
+
+TEST_F(WindowLayoutTest, ReturnPressesTheFocusedButtonAndOtherwiseOk)
+{
+    enum class Outcome { Download, RemindLater, Skip };
+    struct Case {
+        const char* focused;  // the control with the focus
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"btnCancel", Outcome::RemindLater},
+        {"btnSkipVersion", Outcome::Skip},
+        {"btnOK", Outcome::Download},
+        {"hvNotes", Outcome::Download},  // no button focused: the default
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focused);
+        auto checker = makeChecker();
+        checker->dryRun = true;
+        UpdateWindow* w = openWindow(checker, {road::entry("1.1")});
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QWidget* target = w->findChild<QWidget*>(QString::fromLatin1(c.focused));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        // Where the user's key goes: to the focused control.
+        QTest::keyClick(target, Qt::Key_Return);
+        switch (c.outcome) {
+        case Outcome::Download:
+            EXPECT_EQ(probe().stage(), Stage::DownloadRunning);
+            EXPECT_TRUE(checker->ignored.isEmpty());
+            QTest::keyClick(w, Qt::Key_Escape);
+            break;
+        case Outcome::RemindLater:
+            EXPECT_FALSE(w->isOpen());
+            EXPECT_TRUE(checker->ignored.isEmpty());
+            break;
+        case Outcome::Skip:
+            EXPECT_FALSE(w->isOpen());
+            EXPECT_EQ(checker->ignored, QStringList{"1.1"});
+            break;
+        }
+        EXPECT_TRUE(quits.empty());
+        EXPECT_FALSE(w->isOpen());
+        QApplication::processEvents();  // the closed window goes
+    }
+}
+
+TEST_F(WindowLayoutTest, ItComesUpActiveAboveTheWindowThatWasOnTheScreen)
+{
+    QWidget main;
+    main.setWindowTitle("main");
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    UpdateWindow* w = fresh();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(w->windowType(), Qt::Dialog);
+}
+
+TEST_F(WindowLayoutTest, ALongStatusIsCutWithAnEllipsisAndWhollyInItsToolTip)
+{
+    fresh();
+    auto* line = qobject_cast<Vezi::StatusLine*>(probe().lblInstallMessage());
+    ASSERT_NE(line, nullptr);
+    line->setVisible(true);
+    const int width = line->contentsRect().width();
+
+    const QString shortText = QStringLiteral("Ready to install.");
+    line->setText(shortText);
+    EXPECT_EQ(line->shownText(), shortText);
+    QHelpEvent shortTip(QEvent::ToolTip, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(line, &shortTip);
+    EXPECT_EQ(QToolTip::text(), "");
+
+    const QString longText = QStringLiteral(
+        "The archive holds no folder with the program \"varnolt\" in it: it must hold one folder, and in "
+        "that folder the program and its files.\nNothing was installed.");
+    line->setText(longText);
+    EXPECT_EQ(line->text(), longText);  // the text itself stays whole
+    const QString shown = line->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longText.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), width);
+    QHelpEvent longTip(QEvent::ToolTip, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(line, &longTip);
+    EXPECT_EQ(QToolTip::text(), longText);
+    QToolTip::hideText();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Main.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WaitFor.h"
 #include "ccDBHandling.h"
 #include "wndNewExt.h"
 
@@ -37,9 +38,11 @@ inline void closeOpenSheet()
     }
 }
 
-// A new main window as the start-up opens it; an earlier one is dropped
-// without closing it (closing it would quit the application).
-inline class Main* freshMain()
+// A new main window as the start-up opens it, its opening (with the update
+// check) run; an earlier one is dropped without closing it (closing it would
+// quit the application).
+// Drops every main window without closing it (closing it would quit the application).
+inline void dropMainWindows()
 {
     closeOpenSheet();
     QList<QPointer<QWidget>> windows;
@@ -49,8 +52,14 @@ inline class Main* freshMain()
     }
     for (const QPointer<QWidget>& w : windows)
         delete w.data();
+}
+
+inline class Main* freshMain()
+{
+    dropMainWindows();
     class Main* window = Main();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(waitFor([window] { return window->hasOpened(); }));
     return window;
 }
 

@@ -1,0 +1,239 @@
+// The real program on a real display, as a user first meets it: under a
+// virtual X server (Xvfb) with a window manager (openbox), started with
+// settings of the test's own. With an update server on 127.0.0.1 the offer
+// comes up above the main window, active, tied to it, without minimise, zoom
+// or close functions in its hints; without an update server the main window
+// opens alone. Skipped where Xvfb, openbox or xprop is missing.
+#include "FileBytes.h"
+#include "LocalHttpServer.h"
+#include "TestKeys.h"
+#include "WaitFor.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+constexpr int kStartMs = 20000;  // upper bound for the display, the window manager and the program to come up
+
+// Motif window manager hints: the functions field and its bits.
+constexpr unsigned kMwmFunctionsFlag = 0x1;
+constexpr unsigned kMwmMinimize = 0x8;
+constexpr unsigned kMwmMaximize = 0x10;
+constexpr unsigned kMwmClose = 0x20;
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xprop"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/setup.sh installs it)";
+        }
+        ASSERT_TRUE(dir.isValid());
+        for (const char* folder : {"config/Varnolt", "data", "runtime", "home", "app/Varnolt"})
+            ASSERT_TRUE(QDir().mkpath(dir.filePath(QString::fromLatin1(folder))));
+        QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A copy of the program in a folder of its own, which it may replace.
+        program = dir.filePath("app/Varnolt/varnolt");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VARNOLT_PROGRAM), program));
+
+        // The display: Xvfb picks a free number and writes it to its output.
+        xvfb.setProgram("Xvfb");
+        xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        xvfb.start();
+        ASSERT_TRUE(xvfb.waitForStarted(kStartMs));
+        ASSERT_TRUE(waitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, kStartMs));
+        const QByteArray number = xvfb.readLine().trimmed();
+        ASSERT_FALSE(number.isEmpty()) << "Xvfb gave no display";
+        display = ":" + QString::fromLatin1(number);
+
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", display);
+        environment.insert("HOME", dir.filePath("home"));
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+        environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("XAUTHORITY");
+        // In the sanitizer build the program is instrumented too. The X
+        // keyboard library hands strndup a name that ends at its length, not
+        // at a NUL, which the strict string checks count as a read past it.
+        if (environment.contains("ASAN_OPTIONS"))
+            environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+
+        windowManager.setProcessEnvironment(environment);
+        windowManager.start("openbox", {});
+        ASSERT_TRUE(windowManager.waitForStarted(kStartMs));
+        ASSERT_TRUE(waitFor([&] { return !root("_NET_SUPPORTING_WM_CHECK").isEmpty(); }, kStartMs))
+            << "the window manager did not come up";
+        ASSERT_TRUE(server.Listen());
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&app, &windowManager, &xvfb}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5000)) {
+                    process->kill();
+                    process->waitForFinished(5000);
+                }
+            }
+        }
+    }
+
+    void settings(const QByteArray& text) { writeFile(dir.filePath("config/Varnolt/Varnolt.conf"), text); }
+
+    void startProgram()
+    {
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(program, {});
+        ASSERT_TRUE(app.waitForStarted(kStartMs));
+    }
+
+    // xprop's output for a property of the root window or of a window; empty when it has none.
+    QString xprop(const QStringList& arguments) const
+    {
+        QProcess query;
+        query.setProcessEnvironment(environment);
+        query.start("xprop", arguments);
+        if (!query.waitForFinished(5000) || query.exitCode() != 0)
+            return QString();
+        const QString text = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+        return text.contains("not found") || text.contains("no such atom") ? QString() : text;
+    }
+    QString root(const char* property) const { return xprop({"-root", QString::fromLatin1(property)}); }
+    QString property(const QString& window, const char* name) const
+    {
+        return xprop({"-id", window, QString::fromLatin1(name)});
+    }
+
+    // The windows that the window manager manages, bottom to top.
+    QStringList stacking() const
+    {
+        const QString list = root("_NET_CLIENT_LIST_STACKING");
+        const qsizetype hash = list.indexOf('#');
+        if (hash < 0)
+            return {};
+        QStringList ids = list.mid(hash + 1).split(',', Qt::SkipEmptyParts);
+        for (QString& id : ids)
+            id = id.trimmed();
+        return ids;
+    }
+    QString title(const QString& window) const
+    {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("= \"(.*)\"$")).match(property(window, "WM_NAME"));
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+    // The managed window with that title, or empty.
+    QString windowTitled(const QString& wanted) const
+    {
+        for (const QString& id : stacking()) {
+            if (title(id) == wanted)
+                return id;
+        }
+        return QString();
+    }
+    static QString windowIdIn(const QString& text)
+    {
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(0x[0-9a-f]+)")).match(text);
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+    // Waits with the event loop running (the local server answers meanwhile),
+    // looking a few times a second.
+    static bool poll(const std::function<bool()>& done, int milliseconds)
+    {
+        return waitFor(
+            [&] {
+                QElapsedTimer pause;
+                pause.start();
+                while (pause.elapsed() < 200)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                return done();
+            },
+            milliseconds);
+    }
+
+    QTemporaryDir dir;
+    QString program;
+    QString display;
+    QProcessEnvironment environment;
+    QProcess xvfb, windowManager, app;
+    LocalHttpServer server;
+};
+
+TEST_F(Desktop, TheOfferComesUpActiveAboveTheMainWindowAndTiedToIt)
+{
+    const TestKey key;
+    server.Route("/varnolt/UpdateInformation.html",
+                 LocalHttpServer::Body(key.Packet(
+                     R"([{"AppName": "Varnolt", "Version": "9.0", "ReleaseNotes": "<p>New things.</p>",)"
+                     R"( "LinuxBinary": {"URL": "http://127.0.0.1:1/Varnolt-9.zip", "Hash": "00",)"
+                     R"( "ExecutableName": "varnolt"}}])")));
+    settings("[update]\nurl=" + server.Url("/varnolt/UpdateInformation.html").toUtf8() + "\npublicKey="
+             + key.PublicKeyHex().toUtf8() + "\n");
+    startProgram();
+
+    QString main, offer;
+    ASSERT_TRUE(poll(
+        [&] {
+            main = windowTitled("Varnolt");
+            offer = windowTitled("Update Available");
+            return !main.isEmpty() && !offer.isEmpty();
+        },
+        kStartMs))
+        << "managed windows: " << stacking().join(' ').toStdString();
+    EXPECT_EQ(server.Hits("/varnolt/UpdateInformation.html"), 1);
+
+    // Let the window manager settle, then: the offer on top, active, tied to the main window.
+    poll([] { return false; }, 1000);
+    const QStringList order = stacking();
+    EXPECT_GT(order.indexOf(offer), order.indexOf(main)) << order.join(' ').toStdString();
+    EXPECT_EQ(windowIdIn(root("_NET_ACTIVE_WINDOW")), offer);
+    EXPECT_EQ(windowIdIn(property(offer, "WM_TRANSIENT_FOR")), main);
+
+    // Its hints allow neither minimising, zooming nor closing; the window
+    // manager allows no zoom and no resize either.
+    const QStringList hints =
+        property(offer, "_MOTIF_WM_HINTS").section('=', 1).split(',', Qt::SkipEmptyParts);
+    ASSERT_GE(hints.size(), 2);
+    bool ok = false;
+    const unsigned flags = hints[0].trimmed().toUInt(&ok, 16);
+    ASSERT_TRUE(ok);
+    const unsigned functions = hints[1].trimmed().toUInt(&ok, 16);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(flags & kMwmFunctionsFlag);
+    EXPECT_EQ(functions & (kMwmMinimize | kMwmMaximize | kMwmClose), 0u);
+    const QString allowed = property(offer, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_FALSE(allowed.contains("MAXIMIZE")) << allowed.toStdString();
+    EXPECT_FALSE(allowed.contains("RESIZE")) << allowed.toStdString();
+}
+
+TEST_F(Desktop, WithoutAnUpdateServerTheMainWindowOpensAlone)
+{
+    settings("[update]\npublicKey=00\n");
+    startProgram();
+    QString main;
+    ASSERT_TRUE(poll([&] { return !(main = windowTitled("Varnolt")).isEmpty(); }, kStartMs));
+    // A moment for anything that would still come up.
+    poll([] { return false; }, 1500);
+    EXPECT_EQ(stacking(), QStringList{main});
+    EXPECT_EQ(windowIdIn(root("_NET_ACTIVE_WINDOW")), main);
+    EXPECT_TRUE(server.Requests().isEmpty());
+    // Not even the update preferences were made.
+    EXPECT_TRUE(QDir(dir.filePath("data")).isEmpty());
+}
+
+}  // namespace
