@@ -40,7 +40,11 @@ TypeCode TypeCodeOf(const QString& declared)
         return TypeCode::String;
     if (has("BLOB") || declared.isEmpty())
         return TypeCode::Unknown;
-    return TypeCode::Double;  // REAL, FLOA, DOUB, and NUMERIC affinity for the rest
+    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC"))
+        return TypeCode::Double;
+    // Any other name (MULTIPOLYGON, JSON, UUID, ...) says nothing about
+    // numbers: its values are carried as they are kept, never as a number.
+    return TypeCode::Unknown;
 }
 
 QString TypeLetter(TypeCode code)

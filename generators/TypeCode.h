@@ -24,7 +24,9 @@ enum class TypeCode {
 // The code of a declared type as pragma table_info gives it: the part before
 // any "(" compared without case against the known type names; for any other
 // type, the code of SQLite's column affinity for it (INTEGER -> I, TEXT -> S,
-// REAL and NUMERIC -> N); Unknown for BLOB affinity (a BLOB or no type).
+// REAL -> N, and N for a NUMERIC-affinity name that speaks of numbers: NUM or
+// DEC); Unknown for BLOB affinity (a BLOB or no type) and for any other name
+// (geometry types, JSON, UUID), whose values are carried as text or bytes.
 TypeCode TypeCodeOf(const QString& declared);
 
 // The code's letter ("S" ... "B"; empty for Unknown).
