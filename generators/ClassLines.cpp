@@ -187,7 +187,11 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
                     .arg(table)
                     .toStdString());
     }
-    t.keySql = SqlName(t.key);
+    t.keyName = t.key;
+    for (const structField& f : Flds)
+        if (!t.rowidKey && f.Name == t.key)
+            t.keyName = f.FullName;
+    t.keySql = SqlName(t.keyName);
 
     // Properties: the key's first, then the columns', each unique.
     const Qt::CaseSensitivity cs = NameCase(language);
@@ -207,7 +211,7 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
         props << QLatin1Char('m') + t.keyProp;
     for (ClassColumn& c : t.columns) {
         c.prop = unique(c.Name);
-        c.sql = SqlName(c.Name);
+        c.sql = SqlName(c.FullName);
     }
 
     // The class's own names give way to the properties and to one another.

@@ -75,7 +75,8 @@ void SetupFields(const QString& table)
             continue;
         structField field;
         field.generated = hidden == 2 || hidden == 3;
-        field.Name = CutColumnName(cmd.Field(QStringLiteral("name")).asStringValue());
+        field.FullName = cmd.Field(QStringLiteral("name")).asStringValue();
+        field.Name = CutColumnName(field.FullName);
         const QString declared = cmd.Field(QStringLiteral("type")).asStringValue();
         field.fType = TypeCodeOf(declared);
         const qint32 pk = cmd.Field(QStringLiteral("pk")).asLong();

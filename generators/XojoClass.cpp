@@ -59,7 +59,7 @@ Vars ColumnVars(const ClassColumn& column, std::span<const XojoTypeRow> types)
     QString changed = date ? column.prop + QStringLiteral(".TotalSeconds <> ") + column.loaded
                       : IsText(row) ? QStringLiteral("StrComp(%1, %2, 0) <> 0").arg(column.prop, column.loaded)
                                     : column.prop + QStringLiteral(" <> ") + column.loaded;
-    return {{QStringLiteral("field"), InLiteral(column.Name)},
+    return {{QStringLiteral("field"), InLiteral(column.FullName)},
             {QStringLiteral("fieldsql"), InLiteral(column.sql)},
             {QStringLiteral("prop"), column.prop},
             {QStringLiteral("propset"), propset},

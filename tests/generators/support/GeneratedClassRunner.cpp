@@ -21,7 +21,8 @@ namespace {
 QRegularExpressionMatch full(const QString& pattern, const QString& text)
 {
     const QRegularExpression re(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                                QRegularExpression::CaseInsensitiveOption);
+                                QRegularExpression::CaseInsensitiveOption
+                                    | QRegularExpression::UseUnicodePropertiesOption);
     return re.match(text);
 }
 
@@ -619,9 +620,9 @@ struct XojoObject::Impl {
             if (!slot || !slot->isDate())
                 fail("TotalSeconds of a Nil or no Date: " + line);
             const Value v = eval(m.captured(2), f);
-            if (!v.isReal())
+            if (!v.isReal() && !v.isInteger())
                 fail("TotalSeconds set to a " + v.type);
-            slot->d = v.d;
+            slot->d = v.isReal() ? v.d : static_cast<double>(v.i);
         } else if ((m = full(R"re(dim (\w+) As RecordSet = DB\.SQLSelect\((.+)\))re", line)).hasMatch()) {
             needApi(XojoApi::RecordSet, line);
             auto c = std::make_shared<Cursor>();
@@ -1085,8 +1086,17 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             fail("s[" + index + "] beyond the row");  // a trap in Swift
         return s[i];
     };
+    // The class's locals may carry other names where a column takes theirs
+    // (s_, rows_, dbCommand_): read as the usual names.
+    QString sName = QStringLiteral("s");
+    auto usual = [&](QString e) {
+        if (sName != QLatin1String("s"))
+            e.replace(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(sName) + QStringLiteral("(?=[\\[.])")),
+                      QStringLiteral("s"));
+        return e;
+    };
     std::function<Value(const QString&)> eval = [&](const QString& raw) -> Value {
-        const QString e = raw.trimmed();
+        const QString e = usual(raw.trimmed());
         QRegularExpressionMatch m;
         if (e == "\"\"")
             return Value::Text("", "String");
@@ -1265,15 +1275,15 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             if (!arrays.count(m.captured(1)))
                 fail("append to no array: " + line);
             arrays[m.captured(1)] << literal(m.captured(2));
-        } else if ((m = full(R"re(let dbCommand = (".*"))re", line)).hasMatch()) {
-            locals["dbCommand"] = Value::Text(literal(m.captured(1)), "String");
-        } else if ((m = full(R"re(let rows = dbRows\(dbCommand, numColumns: (\d+)\))re", line)).hasMatch()) {
+        } else if ((m = full(R"re(let (dbCommand_*) = (".*"))re", line)).hasMatch()) {
+            locals[m.captured(1)] = Value::Text(literal(m.captured(2)), "String");
+        } else if ((m = full(R"re(let rows_* = dbRows\((dbCommand_*), numColumns: (\d+)\))re", line)).hasMatch()) {
             // The target project's dbRows: every row as texts (NULL as ""),
             // one empty row when nothing matched.
-            const ResultSet r = mDb.Run(valueOf("dbCommand").s);
+            const ResultSet r = mDb.Run(valueOf(m.captured(1)).s);
             rows.clear();
             for (const Row& row : r.rows) {
-                if (row.size() != m.captured(1).toULong())
+                if (row.size() != m.captured(2).toULong())
                     fail("dbRows: numColumns does not match the select");
                 std::vector<QString> texts;
                 for (const Cell& c : row)
@@ -1283,7 +1293,8 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             if (rows.empty())
                 rows.push_back({});
             haveRows = true;
-        } else if (line == "let s = rows[0]") {
+        } else if ((m = full(R"re(let (s_*) = rows_*\[0\])re", line)).hasMatch()) {
+            sName = m.captured(1);
             if (!haveRows)
                 fail("rows read before dbRows");
             s = rows[0];
@@ -1292,9 +1303,9 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             // The target project's next id: one more than the largest.
             const ResultSet r = mDb.Run("SELECT coalesce(max(" + m.captured(3) + "), 0) + 1 FROM " + m.captured(2));
             mProps.at(m.captured(1)) = Value::Int(r.rows.at(0).at(0).i, "Int");
-        } else if (line == "updateDatabase(dbCommand)") {
+        } else if ((m = full(R"re(updateDatabase\((dbCommand_*)\))re", line)).hasMatch()) {
             try {
-                mDb.Run(valueOf("dbCommand").s);
+                mDb.Run(valueOf(m.captured(1)).s);
             } catch (const SqlFailure& e) {
                 Failures << QString::fromUtf8(e.what());
             }
