@@ -20,10 +20,15 @@ namespace {
 
 QRegularExpressionMatch full(const QString& pattern, const QString& text)
 {
-    const QRegularExpression re(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                                QRegularExpression::CaseInsensitiveOption
-                                    | QRegularExpression::UseUnicodePropertiesOption);
-    return re.match(text);
+    // Compiled once per pattern: the interpreters match every line against many.
+    static std::map<QString, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.emplace(pattern, QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                                          QRegularExpression::CaseInsensitiveOption
+                                                              | QRegularExpression::UseUnicodePropertiesOption))
+                 .first;
+    return it->second.match(text);
 }
 
 QString lower(const QString& s)
@@ -1301,7 +1306,9 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             haveS = true;
         } else if ((m = full(R"re((\S+) = nextTableID\(tableName: "([^"]*)", IDName: "([^"]*)"\))re", line)).hasMatch()) {
             // The target project's next id: one more than the largest.
-            const ResultSet r = mDb.Run("SELECT coalesce(max(" + m.captured(3) + "), 0) + 1 FROM " + m.captured(2));
+            auto quoted = [](QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; };
+            const ResultSet r = mDb.Run("SELECT coalesce(max(" + quoted(m.captured(3)) + "), 0) + 1 FROM "
+                                        + quoted(m.captured(2)));
             mProps.at(m.captured(1)) = Value::Int(r.rows.at(0).at(0).i, "Int");
         } else if ((m = full(R"re(updateDatabase\((dbCommand_*)\))re", line)).hasMatch()) {
             try {
