@@ -168,6 +168,8 @@ ScratchDb::ScratchDb(const QString& path)
 {
     if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw SqlFailure("cannot open " + path.toStdString());
+    // A scratch copy: no need to wait for the disk on every commit.
+    sqlite3_exec(mDb, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
 
 ScratchDb::~ScratchDb()
