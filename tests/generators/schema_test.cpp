@@ -46,13 +46,15 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
         {"date", "D"}, {"DATETIME", "D"}, {"timestamp", "D"}, {"boolean", "B"},
         // Any other type takes the code of SQLite's affinity for it, in the
         // order of SQLite's rules (so "FLOATING POINT" holds "INT": I); a BLOB
-        // and no type give the empty code, never the previous column's.
+        // and no type give the empty code, never the previous column's, and
+        // so does a NUMERIC-affinity name that does not speak of numbers.
         {"REAL", "N"}, {"INT", "I"}, {"FLOAT", "N"}, {"BLOB", ""}, {"DECIMAL(10,2)", "N"},
         {"VARCHAR (20)", "S"}, {"", ""}, {"Integer", "I"}, {"DOUBLE PRECISION", "N"},
         {"BIGINT", "I"}, {"SMALLINT", "I"}, {"unsigned big int", "I"}, {"NVARCHAR(100)", "S"},
         {"NCHAR(5)", "S"}, {"CLOB", "S"}, {"longtext", "S"}, {"CHARINT", "I"}, {"FLOATING POINT", "I"},
-        {"blob(10)", ""}, {"BLOBTEXT", "S"}, {"double(5)", "N"}, {"Real", "N"}, {"VARIANT", "N"},
-        {"BOOL", "N"}, {"numeric(10,2)", "N"}, {"DATETIME2", "N"},
+        {"blob(10)", ""}, {"BLOBTEXT", "S"}, {"double(5)", "N"}, {"Real", "N"}, {"VARIANT", ""},
+        {"BOOL", ""}, {"numeric(10,2)", "N"}, {"DATETIME2", ""},
+        {"MULTIPOLYGON", ""}, {"JSON", ""}, {"UUID", ""}, {"MONEY", ""},
     };
     QString sql = "CREATE TABLE t (";
     std::vector<Col> expected;
@@ -82,7 +84,7 @@ TEST(SetupFields, KeysAndNames)
     } cases[] = {
         {fixture::kUnmatched,
          {{"raw", "", 0}, {"i", "I", 0}, {"r", "N", 0}, {"f", "N", 0}, {"dec", "N", 0}, {"vs", "S", 0},
-          {"untyped", "", 0}, {"small", "I", 0}, {"s", "S", 0}, {"x", "N", 0}},
+          {"untyped", "", 0}, {"small", "I", 0}, {"s", "S", 0}, {"x", "", 0}},
          "", ""},
         {fixture::kTextKey, {{"code", "S", 1}, {"name", "S", 0}, {"amount", "C", 0}}, "code", "S"},
         {fixture::kComposite, {{"a", "I", 1}, {"b", "S", 0}, {"c", "N", 0}}, "a", "I"},
