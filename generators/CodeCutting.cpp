@@ -79,6 +79,7 @@ void SetupFields(const QString& table)
         field.Name = CutColumnName(field.FullName);
         const QString declared = cmd.Field(QStringLiteral("type")).asStringValue();
         field.fType = TypeCodeOf(declared);
+        field.bytes = HoldsBytes(declared);
         const qint32 pk = cmd.Field(QStringLiteral("pk")).asLong();
         if (pk == 1) {
             field.fPK = 1;

@@ -31,6 +31,8 @@ struct structField {
     // A generated column: SQLite computes its value, so a class reads it and
     // never writes it.
     bool generated = false;
+    // The column keeps bytes (HoldsBytes of its declared type).
+    bool bytes = false;
 };
 
 namespace CodeCutting {

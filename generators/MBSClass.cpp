@@ -113,10 +113,10 @@ constexpr Line kSaveData[] = {
     {Each::GivenKey, R"(«names» = ", «keysql»")"},
     {Each::GivenKey, R"(«values» = ", :«mkey»")"},
     {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
-    {Each::WritableKey, R"(«values» = «values» + ", :«prop»")"},
+    {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "if «changed» then"},
     {Each::WritableValue, R"(«names» = «names» + ", «fieldsql»")"},
-    {Each::WritableValue, R"(«values» = «values» + ", :«prop»")"},
+    {Each::WritableValue, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "end if"},
     {Each::Once, R"(if «names» = "" then)"},
     {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table» default values;"))"},
@@ -126,7 +126,7 @@ constexpr Line kSaveData[] = {
     {Each::GivenKey, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
     {Each::WritableKey, R"(«sql».Param("«prop»").«setter»«prop»))"},
     {Each::Once, "else"},
-    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = :«prop»")"},
+    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
     {Each::Once, R"(if «sets» = "" then exit sub)"},
     {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»«andloadedkeys»;"))"},
     {Each::Once, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
@@ -170,7 +170,8 @@ constexpr XojoMethod kTrailingMethods[] = {
 };
 
 const classgen::XojoClassTables kTables{R"(«sql».Param("«param»").«setter»«value»))", "", kTypes,
-                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods};
+                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods,
+                                        "AsBLob", "SetAsBLob(", "«prop»", ""};
 
 }  // namespace
 

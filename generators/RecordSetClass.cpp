@@ -161,10 +161,10 @@ constexpr Line kSaveData[] = {
     {Each::GivenKey, R"(«names» = ", «keysql»")"},
     {Each::GivenKey, R"(«values» = ", :«mkey»:")"},
     {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
-    {Each::WritableKey, R"(«values» = «values» + ", :«prop»:")"},
+    {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "if «changed» then"},
     {Each::WritableValue, R"(«names» = «names» + ", «fieldsql»")"},
-    {Each::WritableValue, R"(«values» = «values» + ", :«prop»:")"},
+    {Each::WritableValue, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "end if"},
     {Each::Once, R"(if «names» = "" then)"},
     {Each::Once, R"(«sql» = "insert into «table» default values;")"},
@@ -172,7 +172,7 @@ constexpr Line kSaveData[] = {
     {Each::Once, R"(«sql» = "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");")"},
     {Each::Once, "end if"},
     {Each::Once, "else"},
-    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = :«prop»:")"},
+    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
     {Each::Once, R"(if «sets» = "" then exit sub)"},
     {Each::Once, R"(«sql» = "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»:«andloadedkeys»;")"},
     {Each::Once, "end if"},
@@ -207,7 +207,10 @@ constexpr XojoMethod kTrailingMethods[] = {
 };
 
 const classgen::XojoClassTables kTables{R"(ParamByName(«sql», "«param»") = «value»)", ":", kTypes,
-                                        kLeadingMethods, {}, kKeySet, kTrailingMethods};
+                                        kLeadingMethods, {}, kKeySet, kTrailingMethods,
+                                        // bytes: the String overload writes the hex digits
+                                        // inside X'...', a blob literal
+                                        "StringValue", "", "EncodeHex(«prop»)", "X"};
 
 }  // namespace
 

@@ -142,9 +142,12 @@ QString BuildSwiftText(classgen::ClassTable t)
     t.givenKey = !integerKey || !t.otherKeys.empty();
     const SwiftTypeRow& keyRow = TypeRowFor(t.keyCode);
 
+    // A column that keeps bytes is read as hex digits, which its String
+    // property holds, and written back as the blob literal X'...'.
     QString selectList;
     for (const classgen::ClassColumn& column : t.columns)
-        selectList += QStringLiteral(", ") + InLiteral(column.sql);
+        selectList += QStringLiteral(", ") + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql))
+                                                           : InLiteral(column.sql));
 
     const QString id = t.own(QStringLiteral("id"));
     QString keyParameters = id + QStringLiteral(" : ") + QString::fromUtf8(keyRow.type), andKeys, andLoadedKeys;
@@ -191,7 +194,8 @@ QString BuildSwiftText(classgen::ClassTable t)
                 {QStringLiteral("decl"), QString::fromUtf8(row.decl)},
                 {QStringLiteral("default"), QString::fromUtf8(row.deflt)},
                 {QStringLiteral("reader"), RowText(row.reader, column.prop, index, t)},
-                {QStringLiteral("value"), RowText(row.value, column.prop, 0, t)}};
+                {QStringLiteral("value"), column.bytes ? QStringLiteral("X'\\(%1)'").arg(column.prop)
+                                                       : RowText(row.value, column.prop, 0, t)}};
     };
     auto build = [&](std::span<const Line> lines) { return classgen::Emit(lines, t, once, columnVars); };
 

@@ -47,6 +47,25 @@ TypeCode TypeCodeOf(const QString& declared)
     return TypeCode::Unknown;
 }
 
+bool HoldsBytes(const QString& declared)
+{
+    if (TypeCodeOf(declared) != TypeCode::Unknown || declared.isEmpty())
+        return false;
+    if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
+        return true;
+    static const char* const kGeometry[] = {
+        "GEOMETRY", "POINT", "LINESTRING", "POLYGON", "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON",
+        "GEOMCOLLECTION", "GEOMETRYCOLLECTION", "CIRCULARSTRING", "COMPOUNDCURVE", "CURVEPOLYGON",
+        "MULTICURVE", "MULTISURFACE", "CURVE", "SURFACE",
+    };
+    const qsizetype paren = declared.indexOf(QLatin1Char('('));
+    const QString base = (paren >= 0 ? declared.left(paren) : declared).trimmed();
+    for (const char* g : kGeometry)
+        if (base.compare(QLatin1String(g), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QString TypeLetter(TypeCode code)
 {
     switch (code) {

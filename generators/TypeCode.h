@@ -29,6 +29,12 @@ enum class TypeCode {
 // (geometry types, JSON, UUID), whose values are carried as text or bytes.
 TypeCode TypeCodeOf(const QString& declared);
 
+// Whether a column of that declared type keeps bytes: a BLOB by its name
+// (SQLite's BLOB affinity, with no INT, CHAR, CLOB or TEXT before it) or a
+// geometry type as GeoPackage names them. The classes carry such a column's
+// bytes exactly (they are of code Unknown).
+bool HoldsBytes(const QString& declared);
+
 // The code's letter ("S" ... "B"; empty for Unknown).
 QString TypeLetter(TypeCode code);
 

@@ -47,12 +47,12 @@ bool IsText(const XojoTypeRow& row)
     return QLatin1String(row.type) == QLatin1String("String");
 }
 
-Vars ColumnVars(const ClassColumn& column, std::span<const XojoTypeRow> types)
+Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
 {
-    const XojoTypeRow& row = RowFor(types, column.fType);
+    const XojoTypeRow& row = RowFor(tables.types, column.fType);
     const bool date = column.fType == TypeCode::Date;
     const QString propset = PropertyInSetAccessor(column.prop);
-    QString accessor = QString::fromUtf8(row.accessor);
+    QString accessor = QString::fromUtf8(column.bytes ? tables.bytesAccessor : row.accessor);
     QString dateObject = accessor;
     dateObject.remove(QStringLiteral(".TotalSeconds"));
     // Xojo's "<>" on texts ignores case; StrComp with mode 0 compares bytes.
@@ -67,20 +67,22 @@ Vars ColumnVars(const ClassColumn& column, std::span<const XojoTypeRow> types)
             {QStringLiteral("type"), QString::fromUtf8(row.type)},
             {QStringLiteral("accessor"), accessor},
             {QStringLiteral("dateobject"), dateObject},
-            {QStringLiteral("setter"), QString::fromUtf8(row.setter)},
+            {QStringLiteral("setter"), QString::fromUtf8(column.bytes ? tables.bytesSetter : row.setter)},
+            {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
+                                          + column.prop + QString::fromUtf8(tables.paramEnd)},
             {QStringLiteral("changed"), changed},
             {QStringLiteral("keep"), column.loaded + QStringLiteral(" = ") + propset
                                          + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }
 
 QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once,
-                      std::span<const XojoTypeRow> types)
+                      const XojoClassTables& types)
 {
     return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types); });
 }
 
 void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once,
-               std::span<const XojoTypeRow> types)
+               const XojoClassTables& types)
 {
     c.Method_New(QString::fromUtf8(m.name), m.type);
     if (*m.parameters)
@@ -128,7 +130,11 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     }
     for (const ClassColumn& column : t.columns)
         if (!column.generated)
-            saveBindings.push_back({column.prop, column.prop, setterOf(column)});
+            saveBindings.push_back(
+                column.bytes ? Binding{column.prop,
+                                       Fill(QString::fromUtf8(tables.bytesValue), {{QStringLiteral("prop"), column.prop}}),
+                                       QString::fromUtf8(tables.bytesSetter)}
+                             : Binding{column.prop, column.prop, setterOf(column)});
 
     Vars once = {
         {QStringLiteral("table"), InLiteral(t.sqlTable)},
@@ -154,7 +160,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     c.SuperClassName = QString();
 
     for (const XojoMethod& m : tables.leadingMethods)
-        AddMethod(c, m, t, once, tables.types);
+        AddMethod(c, m, t, once, tables);
 
     for (const XojoPlainProperty& p : tables.leadingProperties) {
         c.Property_New(t.own(QString::fromUtf8(p.name)), false, p.visible);
@@ -167,7 +173,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     c.Property_Type(QStringLiteral("Boolean"));
 
     c.Property_New(t.keyProp, true, true);
-    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables.types));
+    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables));
     c.Property_Type(QString::fromUtf8(keyRow.type));
 
     for (const ClassColumn& column : t.columns) {
@@ -183,7 +189,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     }
 
     for (const XojoMethod& m : tables.trailingMethods)
-        AddMethod(c, m, t, once, tables.types);
+        AddMethod(c, m, t, once, tables);
 
     return c.SourceCode();
 }

@@ -11,7 +11,9 @@
 //               class's own names «RowFound» «mkey» «sql» «rs» «names»
 //               «values» «sets» «dbConnect»
 //   per column: «field» «fieldsql» «prop» «propset» «loaded» «type» «accessor»
-//               «dateobject» «setter» «changed» «keep»
+//               «dateobject» «setter» «changed» «keep» «param»
+// «param» is the column's parameter as the SQL text names it (":b:",
+// "X:b:" for bytes written as a blob literal, ":b").
 // «keyfield» is the key property's backing field, «mkey» the key's parameter
 // in the statements. «newkey» is the key's value for a row not yet in the
 // table ("-1" for an integer key, an empty text for any other key);
@@ -70,6 +72,13 @@ struct XojoClassTables {
     std::span<const XojoPlainProperty> leadingProperties;  // before the key property
     std::span<const Line> keySetAccessor;
     std::span<const XojoMethod> trailingMethods;           // Constructor, Delete, SaveData
+    // A column that keeps bytes (a String property holding them): how it is
+    // read, how its binding line binds it (setter; value with «prop»), and
+    // what stands before its parameter in the SQL text.
+    const char* bytesAccessor;
+    const char* bytesSetter;
+    const char* bytesValue;
+    const char* bytesParamPrefix;
 };
 
 // The names a Xojo class uses for itself (ClassTable::own).

@@ -101,6 +101,8 @@ const TableCase kCases[] = {
     {"NULLs, a CHECK that needs them", "nulls", {{"id", I(2)}}, "c", R(3.5), {}, {{"s", T("new")}}, true},
     {"geometry, JSON, UUID, BLOB, text in NUMERIC", "geo", {{"fid", I(1)}}, "meta", T("{\"b\": 2}"), {},
      {{"meta", T("{}")}}, true},
+    {"a BLOB changed: its bytes exactly", "geo", {{"fid", I(2)}}, "raw", T("00FF41"), {},
+     {{"raw", T("4142")}, {"geom", T("0001")}}, true},
     {"doubles of many digits", "digits", {{"id", I(1)}}, "v", R(6356752.314245179), {},
      {{"v", R(298.257222101)}, {"r", R(1e-300)}}, true},
     {"text that holds :name", "notes", {{"id", I(1)}}, "body", T("see :qty: and :qty and :mkey:"), {},
@@ -188,7 +190,13 @@ bool Holds(const QString& quoted, const Value& v)
     if (quoted == "NULL")
         return (v.isText() && v.s.isEmpty()) || (v.isInteger() && v.i == 0) || (v.isReal() && v.d == 0)
                || (v.isBool() && !v.b) || v.isDate();
-    if (quoted.startsWith("X'") || v.isDate())
+    if (quoted.startsWith("X'") && v.isText()) {
+        // a Xojo String holds the bytes; a Swift one their hex digits
+        const QString hex = quoted.mid(2, quoted.size() - 3);
+        return QString::fromLatin1((v.binary ? v.s.toLatin1() : v.s.toUtf8()).toHex().toUpper()) == hex
+               || v.s.toUpper() == hex;
+    }
+    if (v.isDate())
         return true;
     // text kept in a numeric column: a number property cannot hold it
     if ((v.isInteger() || v.isReal()) && quoted.startsWith("'"))

@@ -153,8 +153,11 @@ Value convertTo(const Value& v, const QString& type)
         return Value::Int(v.i, type);
     if (target.isReal() && (v.isReal() || v.isInteger()))
         return Value::Real(v.isReal() ? v.d : static_cast<double>(v.i), type);
-    if (target.isText() && v.isText())
-        return Value::Text(v.s, type);
+    if (target.isText() && v.isText()) {
+        Value x = Value::Text(v.s, type);
+        x.binary = v.binary;
+        return x;
+    }
     if (target.isBool() && v.isBool())
         return Value::Bool(v.b, type);
     if (target.isDate() && (v.isDate() || v.isNil()))
@@ -198,6 +201,9 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
         switch (c.storage) {
         case SQLITE_INTEGER: sqlite3_bind_int64(stmt, p, c.i); break;
         case SQLITE_FLOAT: sqlite3_bind_double(stmt, p, c.d); break;
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(stmt, p, c.bytes.constData(), static_cast<int>(c.bytes.size()), SQLITE_TRANSIENT);
+            break;
         case SQLITE_TEXT: {
             const QByteArray t = c.text.toUtf8();
             sqlite3_bind_text(stmt, p, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -223,6 +229,8 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
             cell.d = sqlite3_column_double(stmt, c);
             const unsigned char* t = sqlite3_column_text(stmt, c);
             cell.text = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+            if (cell.storage == SQLITE_BLOB)
+                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
             row.push_back(cell);
         }
         result.rows.push_back(row);
@@ -669,6 +677,18 @@ struct XojoObject::Impl {
                 dbError = true;
                 dbErrorMessage = e.what();
             }
+        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAsBLob\((.+)\))re", line)).hasMatch()) {
+            needApi(XojoApi::MBS, line);
+            auto c = cursor(m.captured(1), f);
+            if (!c)
+                fail("Param on a command not yet made: " + line);
+            const Value v = eval(m.captured(3), f);
+            if (!v.isText())
+                fail("SetAsBLob with a " + v.type);
+            Cell cell;
+            cell.storage = SQLITE_BLOB;
+            cell.bytes = v.binary ? v.s.toLatin1() : v.s.toUtf8();
+            c->params[m.captured(2)] = cell;
         } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Double|Boolean|Date)\((.+)\))re", line)).hasMatch()) {
             needApi(XojoApi::MBS, line);
             auto c = cursor(m.captured(1), f);
@@ -756,7 +776,13 @@ struct XojoObject::Impl {
             fail("no field " + column);
         const Cell& cell = c->result.rows[static_cast<size_t>(c->at)][static_cast<size_t>(index)];
         const QString a = accessor.toLower();
-        if (a == "stringvalue" || a == "asstringvalue")
+        if ((a == "stringvalue" || a == "asstringvalue" || a == "asblob") && cell.storage == SQLITE_BLOB) {
+            // a Xojo String holds the bytes as they are
+            Value v = Value::Text(QString::fromLatin1(cell.bytes));
+            v.binary = true;
+            return v;
+        }
+        if (a == "stringvalue" || a == "asstringvalue" || a == "asblob")
             return Value::Text(cell.text);
         if (a == "integervalue" || a == "aslong")
             return Value::Int(cell.i, "Int64");
@@ -884,6 +910,12 @@ struct XojoObject::Impl {
             return Value::Text(dbErrorMessage);
         if ((m = full(R"re((\w+)\.Field\("((?:[^"]|"")*)"\)\.(\w+(?:\.TotalSeconds)?))re", e)).hasMatch())
             return field(m.captured(1), m.captured(2).replace("\"\"", "\""), m.captured(3), f);
+        if ((m = full(R"re(EncodeHex\((\w+)\))re", e)).hasMatch()) {
+            const Value v = eval(m.captured(1), f);
+            if (!v.isText())
+                fail("EncodeHex of a " + v.type);
+            return Value::Text(QString::fromLatin1((v.binary ? v.s.toLatin1() : v.s.toUtf8()).toHex().toUpper()));
+        }
         if ((m = full(R"re(Str\((.+)\))re", e)).hasMatch()) {
             const Value v = eval(m.captured(1), f);
             if (!v.isInteger())

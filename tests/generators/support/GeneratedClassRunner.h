@@ -45,6 +45,7 @@ struct Value {
     double d = 0;
     QString s;
     bool b = false;
+    bool binary = false;  // s holds bytes, one character each (a BLOB read into a Xojo String)
 
     static Value Int(qint64 v, const QString& type = QStringLiteral("Integer"));
     static Value Real(double v, const QString& type = QStringLiteral("Double"));
@@ -68,6 +69,7 @@ struct Cell {
     qint64 i = 0;
     double d = 0;
     QString text;  // sqlite3_column_text
+    QByteArray bytes;  // a BLOB's bytes (sqlite3_column_blob); bound as the blob when storage is BLOB
 };
 using Row = std::vector<Cell>;
 

@@ -59,7 +59,7 @@ class table_unmatched
 
   init (id : Int) {
     self.rowid = id
-    let dbCommand = "Select rowid, raw, i, r, f, dec, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
+    let dbCommand = "Select rowid, hex(raw), i, r, f, dec, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
     let rows = dbRows(dbCommand, numColumns: 11)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty
@@ -100,7 +100,7 @@ class table_unmatched
 
   func setID (id : Int) {
     self.rowid = id
-    let dbCommand = "Select rowid, raw, i, r, f, dec, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
+    let dbCommand = "Select rowid, hex(raw), i, r, f, dec, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
     let rows = dbRows(dbCommand, numColumns: 11)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty
@@ -148,7 +148,7 @@ class table_unmatched
       var values = ["\(rowid)"]
       if raw != loaded_raw {
         names.append("raw")
-        values.append("'\(raw.replacingOccurrences(of: "'", with: "''"))'")
+        values.append("X'\(raw)'")
       }
       if i != loaded_i {
         names.append("i")
@@ -192,7 +192,7 @@ class table_unmatched
     } else {
       var sets : [String] = []
       if raw != loaded_raw {
-        sets.append("raw = '\(raw.replacingOccurrences(of: "'", with: "''"))'")
+        sets.append("raw = X'\(raw)'")
       }
       if i != loaded_i {
         sets.append("i = \(i)")
