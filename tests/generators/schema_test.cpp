@@ -167,6 +167,36 @@ TEST(SetupFields, NameCutNeverSplitsACharacter)
     }
 }
 
+// Generated columns are listed in table order and marked; a virtual table's
+// hidden columns are not listed; columns of a blob or geometry type are
+// marked as keeping bytes.
+TEST(SetupFields, GeneratedColumnsAreListedAndHiddenOnesLeftOut)
+{
+    TestDatabase db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) VIRTUAL, c TEXT,"
+                    " d TEXT GENERATED ALWAYS AS (upper(c)) STORED, e BLOB, f MULTIPOLYGON, h JSON);"
+                    "CREATE VIRTUAL TABLE docs USING fts5(title, body);");
+    connectAsCurrent(db);
+    CodeCutting::SetupFields("g");
+    QStringList names, generated, bytes;
+    for (const structField& f : CodeCutting::Flds) {
+        names << f.Name;
+        if (f.generated)
+            generated << f.Name;
+        if (f.bytes)
+            bytes << f.Name;
+    }
+    EXPECT_EQ(names, (QStringList{"a", "b", "c", "d", "e", "f", "h"}));
+    EXPECT_EQ(generated, (QStringList{"b", "d"}));
+    EXPECT_EQ(bytes, (QStringList{"e", "f"}));
+
+    CodeCutting::SetupFields("docs");  // fts5 keeps the hidden columns docs and rank
+    names.clear();
+    for (const structField& f : CodeCutting::Flds)
+        names << f.Name;
+    EXPECT_EQ(names, (QStringList{"title", "body"}));
+    Common::CurrentDB.reset();
+}
+
 TEST(SetupFields, FailsWithoutConnection)
 {
     Common::CurrentDB.reset();
