@@ -36,75 +36,221 @@ QString Fill(QString line, const Vars& vars)
     }
 }
 
-ClassTable CurrentClassTable(const QString& table)
+namespace {
+
+// SQLite's keywords (sqlite3_keyword_name); a name that is one is quoted.
+constexpr const char* kSqlKeywords[] = {
+    "ABORT", "ACTION", "ADD", "AFTER", "ALL", "ALTER", "ALWAYS", "ANALYZE", "AND", "AS", "ASC", "ATTACH",
+    "AUTOINCREMENT", "BEFORE", "BEGIN", "BETWEEN", "BY", "CASCADE", "CASE", "CAST", "CHECK", "COLLATE",
+    "COLUMN", "COMMIT", "CONFLICT", "CONSTRAINT", "CREATE", "CROSS", "CURRENT", "CURRENT_DATE",
+    "CURRENT_TIME", "CURRENT_TIMESTAMP", "DATABASE", "DEFAULT", "DEFERRABLE", "DEFERRED", "DELETE", "DESC",
+    "DETACH", "DISTINCT", "DO", "DROP", "EACH", "ELSE", "END", "ESCAPE", "EXCEPT", "EXCLUDE", "EXCLUSIVE",
+    "EXISTS", "EXPLAIN", "FAIL", "FILTER", "FIRST", "FOLLOWING", "FOR", "FOREIGN", "FROM", "FULL",
+    "GENERATED", "GLOB", "GROUP", "GROUPS", "HAVING", "IF", "IGNORE", "IMMEDIATE", "IN", "INDEX",
+    "INDEXED", "INITIALLY", "INNER", "INSERT", "INSTEAD", "INTERSECT", "INTO", "IS", "ISNULL", "JOIN",
+    "KEY", "LAST", "LEFT", "LIKE", "LIMIT", "MATCH", "MATERIALIZED", "NATURAL", "NO", "NOT", "NOTHING",
+    "NOTNULL", "NULL", "NULLS", "OF", "OFFSET", "ON", "OR", "ORDER", "OTHERS", "OUTER", "OVER",
+    "PARTITION", "PLAN", "PRAGMA", "PRECEDING", "PRIMARY", "QUERY", "RAISE", "RANGE", "RECURSIVE",
+    "REFERENCES", "REGEXP", "REINDEX", "RELEASE", "RENAME", "REPLACE", "RESTRICT", "RETURNING", "RIGHT",
+    "ROLLBACK", "ROW", "ROWS", "SAVEPOINT", "SELECT", "SET", "TABLE", "TEMP", "TEMPORARY", "THEN", "TIES",
+    "TO", "TRANSACTION", "TRIGGER", "UNBOUNDED", "UNION", "UNIQUE", "UPDATE", "USING", "VACUUM", "VALUES",
+    "VIEW", "VIRTUAL", "WHEN", "WHERE", "WINDOW", "WITH", "WITHOUT",
+};
+
+// Words a property cannot take: the language's own, and the names the class
+// gives its methods (and, in Xojo, the global DB object of the RecordSet class).
+constexpr const char* kXojoWords[] = {
+    "AddHandler", "AddressOf", "Aggregates", "And", "Array", "As", "Assigns", "Attributes", "Break",
+    "ByRef", "ByVal", "Call", "Case", "Catch", "Class", "Const", "Continue", "CType", "Declare",
+    "Delegate", "Dim", "Do", "DownTo", "Each", "Else", "ElseIf", "End", "Enum", "Event", "Exception",
+    "Exit", "Extends", "False", "Finally", "For", "Function", "Global", "GoTo", "Handles", "If",
+    "Implements", "In", "Inherits", "Interface", "Is", "IsA", "Lib", "Loop", "Me", "Mod", "Module",
+    "Namespace", "New", "Next", "Nil", "Not", "Object", "Of", "Or", "ParamArray", "Private", "Property",
+    "Protected", "Public", "Raise", "RaiseEvent", "Redim", "Rem", "RemoveHandler", "Return", "Select",
+    "Self", "Shared", "Soft", "Static", "Step", "Structure", "Sub", "Super", "Then", "To", "True", "Try",
+    "Until", "Using", "Var", "WeakAddressOf", "Wend", "While", "With", "Xor",
+    "Constructor", "Delete", "SaveData", "LastRowID", "ParamByName", "DB",
+};
+constexpr const char* kSwiftWords[] = {
+    "associatedtype", "class", "deinit", "enum", "extension", "fileprivate", "func", "import", "init",
+    "inout", "internal", "let", "open", "operator", "private", "precedencegroup", "protocol", "public",
+    "rethrows", "static", "struct", "subscript", "typealias", "var", "break", "case", "catch", "continue",
+    "default", "defer", "do", "else", "fallthrough", "for", "guard", "if", "in", "repeat", "return",
+    "throw", "switch", "where", "while", "Any", "as", "await", "false", "is", "nil", "self", "Self",
+    "super", "throws", "true", "try", "Type", "Protocol", "_",
+    "saveData", "setID",
+};
+
+bool IsPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+template <size_t N>
+bool IsOneOf(const QString& name, const char* const (&words)[N], Qt::CaseSensitivity cs)
+{
+    for (const char* w : words)
+        if (name.compare(QLatin1String(w), cs) == 0)
+            return true;
+    return false;
+}
+
+Qt::CaseSensitivity NameCase(Language language)
+{
+    // Xojo names ignore case; Swift's do not.
+    return language == Language::Xojo ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+}  // namespace
+
+QString Identifier(const QString& name, Language language)
+{
+    QString prop;
+    for (const QChar c : name) {
+        const bool ascii = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+                           || c == u'_';
+        const bool ok = language == Language::Xojo ? ascii : (ascii || (c.unicode() > 0x7F && c.isLetterOrNumber()));
+        prop += ok ? c : QChar(u'_');
+    }
+    if (prop.isEmpty() || prop[0].isDigit())
+        prop.prepend(QLatin1Char('_'));
+    return prop;
+}
+
+namespace {
+
+QString PropertyName(const QString& name, Language language)
+{
+    QString prop = Identifier(name, language);
+    const bool word = language == Language::Xojo ? IsOneOf(prop, kXojoWords, Qt::CaseInsensitive)
+                                                 : IsOneOf(prop, kSwiftWords, Qt::CaseSensitive);
+    if (word)
+        prop += QLatin1Char('_');
+    return prop;
+}
+
+}  // namespace
+
+QString SqlName(const QString& name)
+{
+    if (IsPlainIdentifier(name) && !IsOneOf(name, kSqlKeywords, Qt::CaseInsensitive))
+        return name;
+    return QuoteIdentifier(name);
+}
+
+ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases)
 {
     ClassTable t;
     t.table = table;
+    t.sqlTable = SqlName(table);
     t.key = PrimaryField;
     t.keyCode = PrimaryField.isEmpty() ? TypeCode::Unknown : PrimaryFieldType;
     for (const structField& f : Flds) {
         if (!t.key.isEmpty() && f.Name.compare(t.key, Qt::CaseInsensitive) == 0)
             continue;
-        t.columns.push_back(f);
+        ClassColumn c;
+        static_cast<structField&>(c) = f;
+        t.columns.push_back(c);
     }
     if (!t.key.isEmpty()) {
-        for (qsizetype k = 1; k < KeyFields.size(); ++k)
-            for (const structField& f : t.columns)
-                if (f.Name == KeyFields[k])
-                    t.otherKeys.push_back(f);
         t.givenKey = !PrimaryFieldIsRowID;
-        return t;
+    } else {
+        // No key column: address the rows by SQLite's row id, under the first
+        // of its names that no column of the table takes for itself.
+        auto taken = [&](const QString& name) {
+            for (const structField& f : Flds)
+                if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        for (const char* name : {"rowid", "oid", "_rowid_"}) {
+            if (!taken(QLatin1String(name))) {
+                t.key = QLatin1String(name);
+                t.keyCode = TypeCode::Integer;
+                t.rowidKey = true;
+                break;
+            }
+        }
+        if (!t.rowidKey)
+            throw std::runtime_error(
+                QStringLiteral("The table \"%1\" has no key column, and its columns rowid, oid and _rowid_ "
+                               "hide SQLite's row id, so a class cannot address its rows.")
+                    .arg(table)
+                    .toStdString());
+    }
+    t.keyName = t.key;
+    for (const structField& f : Flds)
+        if (!t.rowidKey && f.Name == t.key)
+            t.keyName = f.FullName;
+    t.keySql = SqlName(t.keyName);
+
+    // Properties: the key's first, then the columns', each unique.
+    const Qt::CaseSensitivity cs = NameCase(language);
+    QStringList props;
+    auto unique = [&](const QString& name) {
+        const QString base = PropertyName(name, language);
+        QString prop = base;
+        for (int n = 2; props.contains(prop, cs); ++n)
+            prop = base + QLatin1Char('_') + QString::number(n);
+        props << prop;
+        return prop;
+    };
+    t.keyProp = unique(t.key);
+    // A Xojo computed property keeps its value in "m" + its name, which no
+    // column's property can then take.
+    if (language == Language::Xojo)
+        props << QLatin1Char('m') + t.keyProp;
+    for (ClassColumn& c : t.columns) {
+        c.prop = unique(c.Name);
+        c.sql = SqlName(c.FullName);
     }
 
-    // No key column: address the rows by SQLite's row id, under the first of
-    // its names that no column of the table takes for itself.
-    auto taken = [&](const QString& name) {
-        for (const structField& f : Flds)
-            if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        return false;
+    // The class's own names give way to the properties and to one another.
+    QStringList taken = props;
+    auto own = [&](const QString& base) {
+        QString name = base;
+        while (taken.contains(name, cs))
+            name += QLatin1Char('_');
+        taken << name;
+        return name;
     };
-    for (const char* name : {"rowid", "oid", "_rowid_"}) {
-        if (!taken(QLatin1String(name))) {
-            t.key = QLatin1String(name);
-            t.keyCode = TypeCode::Integer;
-            t.rowidKey = true;
-            return t;
-        }
-    }
-    throw std::runtime_error(
-        QStringLiteral("The table \"%1\" has no key column, and its columns rowid, oid and _rowid_ "
-                       "hide SQLite's row id, so a class cannot address its rows.")
-            .arg(table)
-            .toStdString());
+    for (const QString& base : ownBases)
+        t.ownNames.emplace_back(base, own(base));
+    const QString loadedPrefix = language == Language::Xojo ? QStringLiteral("Loaded_") : QStringLiteral("loaded_");
+    for (ClassColumn& c : t.columns)
+        c.loaded = own(loadedPrefix + c.prop);
+
+    if (!t.rowidKey)
+        for (qsizetype k = 1; k < KeyFields.size(); ++k)
+            for (const ClassColumn& c : t.columns)
+                if (c.Name == KeyFields[k])
+                    t.otherKeys.push_back(c);
+    return t;
 }
 
 bool ClassTable::isOtherKey(const structField& column) const
 {
-    for (const structField& k : otherKeys)
+    for (const ClassColumn& k : otherKeys)
         if (k.Name == column.Name)
             return true;
     return false;
 }
 
-void RefuseColumnNamed(const ClassTable& t, const QString& name)
+QString ClassTable::own(const QString& base) const
 {
-    for (const structField& f : t.columns)
-        if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
-            throw std::runtime_error(
-                QStringLiteral("The table \"%1\" has a column named %2, a name its generated class needs for "
-                               "itself; no class was written.")
-                    .arg(t.table, f.Name)
-                    .toStdString());
-}
-
-QString JoinColumns(const ClassTable& t, const char* format)
-{
-    QStringList parts;
-    const QString f = QString::fromUtf8(format);
-    for (const structField& column : t.columns)
-        parts << Fill(f, {{QStringLiteral("field"), column.Name}});
-    return parts.join(QStringLiteral(", "));
+    for (const auto& [b, name] : ownNames)
+        if (b == base)
+            return name;
+    throw std::logic_error("a class name that the generator did not ask for: " + base.toStdString());
 }
 
 }  // namespace CodeCutting::classgen

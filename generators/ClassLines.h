@@ -34,15 +34,18 @@ using Vars = std::vector<std::pair<QString, QString>>;
 QString Fill(QString line, const Vars& vars);
 
 enum class Each {
-    Once,         // once
-    AutoKey,      // once, when SQLite numbers new rows (the key is the row id)
-    GivenKey,     // once, when the user gives a new row its key values
-    Block,        // once, a placeholder that holds several lines ("\n" between
-                  // them): emitted as those lines, none when it is empty
-    Column,       // per non-key column
-    ValueColumn,  // per non-key column that is not part of the key
-    DateColumn,   // per non-key column of code Date
-    OtherColumn,  // per non-key column of any other code
+    Once,           // once
+    AutoKey,        // once, when SQLite numbers new rows (the key is the row id)
+    GivenKey,       // once, when the user gives a new row its key values
+    Block,          // once, a placeholder that holds several lines ("\n" between
+                    // them): emitted as those lines, none when it is empty
+    Column,         // per non-key column
+    ValueColumn,    // per non-key column that is not part of the key
+    DateColumn,     // per non-key column of code Date
+    OtherColumn,    // per non-key column of any other code
+    WritableColumn, // per non-key column that is not generated
+    WritableValue,  // per non-key column that is neither generated nor part of the key
+    WritableKey,    // per key column after the first that is not generated
 };
 
 struct Line {
@@ -50,42 +53,74 @@ struct Line {
     const char* text;  // UTF-8, with «placeholders»
 };
 
+enum class Language { Xojo, Swift };
+
+// One non-key column as a class carries it.
+struct ClassColumn : structField {
+    QString prop;    // its property: a valid identifier of the class's language
+    QString loaded;  // the private property that keeps the value it was loaded with
+    QString sql;     // its name in the class's SQL: quoted where it must be
+};
+
 // The table as a generated class sees it.
+//
+// Names. A table or column name goes into the SQL as it is when it is a plain
+// identifier (an ASCII letter or "_", then letters, digits and "_") and no SQL
+// keyword; any other name is quoted ("my col", "group"). A property takes the
+// column's name with every character that cannot stand in an identifier
+// (Xojo: any but ASCII letters, digits and "_"; Swift: any but letters,
+// digits and "_") replaced by "_", a "_" in front of a leading digit, and a
+// "_" after a word of the language (group_ stays group, case_ in Swift); a
+// name the class takes for its methods (SaveData, Delete, ...) also gains a
+// "_". When two columns end up with one property name (Xojo ignores case),
+// the later one gains "_2", "_3", ... The names the class uses for itself
+// (its private flag, the key's backing field and parameter, the locals of
+// its methods, the copies of the loaded values) give way to the user's: each
+// gains "_" until no property takes it.
 struct ClassTable {
     QString table;
+    QString sqlTable;       // the table's name in SQL
     QString key;            // the key column, or the row-id name for a keyless table
+    QString keyName;        // the key column's full name (key may be cut to 60 bytes)
+    QString keyProp;        // the key's property
+    QString keySql;         // the key's name in SQL
     TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)
     bool rowidKey = false;  // true when the table has no key column
-    std::vector<structField> columns;  // every other column, in column order
-    std::vector<structField> otherKeys;  // the key's columns after the first, in key order (also in columns)
-    // The user gives a new row its key values (any key but the row id); the
-    // class then remembers whether its key found a row, to insert or update.
+    std::vector<ClassColumn> columns;    // every other column, in column order
+    std::vector<ClassColumn> otherKeys;  // the key's columns after the first, in key order (also in columns)
+    // The user gives a new row its key values (any key but the row id); else
+    // SQLite numbers a new row.
     bool givenKey = false;
 
     bool isOtherKey(const structField& column) const;
+    // The name the class uses for one of its own things (base as the Parts
+    // name it: "RowFound", "sql", "mkey", ...), moved aside from the user's.
+    QString own(const QString& base) const;
+
+    std::vector<std::pair<QString, QString>> ownNames;  // base -> name
 };
 
-// The name of the private flag of a class whose key is given.
+// The name of the private flag that says the object holds a row of the table.
 inline const QString kRowFoundName = QStringLiteral("RowFound");
 
-// Throws std::runtime_error naming the table when one of its columns takes
-// name (compared without case): the class needs that name for itself.
-void RefuseColumnNamed(const ClassTable& t, const QString& name);
+// A name as the class's SQL writes it: as it is, or quoted (see ClassTable).
+QString SqlName(const QString& name);
+// A name made a valid identifier of the language (the first step of a
+// property name, see ClassTable); class names are "DB" / "table_" + this.
+QString Identifier(const QString& name, Language language);
 
 // Reads CodeCutting::Flds / PrimaryField / PrimaryFieldType (after
-// SetupFields). Throws std::runtime_error for a keyless table whose columns
-// hide all three names of SQLite's row id.
-ClassTable CurrentClassTable(const QString& table);
+// SetupFields) and names everything for language; ownBases lists the names
+// the class uses for itself (as bases for ClassTable::own). Throws
+// std::runtime_error for a keyless table whose columns hide all three names
+// of SQLite's row id.
+ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases);
 
 // Emits lines in order: Once lines filled with once; per-column groups filled
 // with once plus perColumn(column, position) (position counts from 1).
 template <typename PerColumn>
 QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& once,
                  PerColumn&& perColumn);
-
-// The names of the non-key columns, each through format (with «field»), joined
-// with ", ".
-QString JoinColumns(const ClassTable& t, const char* format);
 
 // ---- implementation of the template ----
 
@@ -95,7 +130,8 @@ QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& o
 {
     auto perColumnLine = [](Each each) {
         return each == Each::Column || each == Each::ValueColumn || each == Each::DateColumn
-               || each == Each::OtherColumn;
+               || each == Each::OtherColumn || each == Each::WritableColumn || each == Each::WritableValue
+               || each == Each::WritableKey;
     };
     QStringList out;
     for (size_t i = 0; i < lines.size();) {
@@ -115,7 +151,7 @@ QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& o
         while (end < lines.size() && perColumnLine(lines[end].each))
             ++end;
         int position = 0;
-        for (const structField& column : t.columns) {
+        for (const ClassColumn& column : t.columns) {
             ++position;
             Vars vars = once;
             const Vars own = perColumn(column, position);
@@ -124,8 +160,11 @@ QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& o
             const bool key = t.isOtherKey(column);
             for (size_t k = i; k < end; ++k) {
                 const Each kind = lines[k].each;
+                const bool writable = !column.generated;
                 if ((kind == Each::DateColumn && !date) || (kind == Each::OtherColumn && date)
-                    || (kind == Each::ValueColumn && key))
+                    || (kind == Each::ValueColumn && key) || (kind == Each::WritableColumn && !writable)
+                    || (kind == Each::WritableValue && (!writable || key))
+                    || (kind == Each::WritableKey && (!writable || !key)))
                     continue;
                 out << Fill(QString::fromUtf8(lines[k].text), vars);
             }

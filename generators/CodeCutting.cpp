@@ -59,7 +59,7 @@ void SetupFields(const QString& table)
     KeyFields.clear();
     PrimaryFieldIsRowID = false;
 
-    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA table_info(") + QuoteIdentifier(table)
+    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA table_xinfo(") + QuoteIdentifier(table)
                                                    + QLatin1Char(')'), 0);
     cmd.Execute();
     if (!cmd.isResultSet())
@@ -68,10 +68,18 @@ void SetupFields(const QString& table)
     std::vector<std::pair<qint32, QString>> keys;  // (position in the key, name)
     QString keyType;
     while (cmd.FetchNext()) {
+        // hidden: 0 an ordinary column, 1 a virtual table's hidden column,
+        // 2 a virtual and 3 a stored generated column.
+        const qint32 hidden = cmd.Field(QStringLiteral("hidden")).asLong();
+        if (hidden == 1)
+            continue;
         structField field;
-        field.Name = CutColumnName(cmd.Field(QStringLiteral("name")).asStringValue());
+        field.generated = hidden == 2 || hidden == 3;
+        field.FullName = cmd.Field(QStringLiteral("name")).asStringValue();
+        field.Name = CutColumnName(field.FullName);
         const QString declared = cmd.Field(QStringLiteral("type")).asStringValue();
         field.fType = TypeCodeOf(declared);
+        field.bytes = HoldsBytes(declared);
         const qint32 pk = cmd.Field(QStringLiteral("pk")).asLong();
         if (pk == 1) {
             field.fPK = 1;

@@ -25,8 +25,14 @@ extern std::unique_ptr<SQLConnectionMBS> CurrentDB;
 // One column of the table being generated.
 struct structField {
     QString Name;  // at most 60 bytes of UTF-8, never a split character
+    QString FullName;  // the name as the table has it, for SQL that must address the column
     CodeCutting::TypeCode fType = CodeCutting::TypeCode::Unknown;
     qint32 fPK = 0;  // 1 for the key column
+    // A generated column: SQLite computes its value, so a class reads it and
+    // never writes it.
+    bool generated = false;
+    // The column keeps bytes (HoldsBytes of its declared type).
+    bool bytes = false;
 };
 
 namespace CodeCutting {
@@ -41,7 +47,9 @@ extern QStringList KeyFields;
 // INTEGER PRIMARY KEY column of a rowid table), so SQLite numbers new rows.
 extern bool PrimaryFieldIsRowID;
 
-// Reads the named table's columns through Common::CurrentDB.
+// Reads the named table's columns through Common::CurrentDB: every column
+// pragma table_xinfo lists as visible or generated, in table order (a virtual
+// table's hidden columns are left out).
 void SetupFields(const QString& table);
 
 // A column name as the column list keeps it: at most 60 bytes of UTF-8, cut

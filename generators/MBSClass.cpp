@@ -27,7 +27,7 @@ constexpr XojoTypeRow kTypes[] = {
 
 constexpr Line kLastRowID[] = {
     {Each::Once, "dim ret As Int64 = -1"},
-    {Each::Once, R"(dim rs As new SQLCommandMBS(dbConnect, "select last_insert_rowid() id"))"},
+    {Each::Once, R"(dim rs As new SQLCommandMBS(«dbConnect», "select last_insert_rowid() id"))"},
     {Each::Once, "rs.Execute"},
     {Each::Once, ""},
     {Each::Once, "if rs.isResultSet then"},
@@ -38,56 +38,59 @@ constexpr Line kLastRowID[] = {
     {Each::Once, "Return ret"},
 };
 
-// Set accessor of the key property: loads the row of that key.
+// Set accessor of the key property: loads the row of that key, reading a
+// date only when the field holds one, and keeps the values read, so that
+// SaveData can tell what the user changed.
 constexpr Line kKeySet[] = {
-    {Each::Once, "m«key» = value"},
-    {Each::Once, R"(dim sql As new SQLCommandMBS(dbConnect, "Select * from «table» Where «key» = :mkey«andkeys»"))"},
+    {Each::Once, "«keyfield» = value"},
+    {Each::Once, R"(dim «sql» As new SQLCommandMBS(«dbConnect», "Select * from «table» Where «keysql» = :«mkey»«andkeys»"))"},
     {Each::Block, "«keysetbindings»"},
-    {Each::Once, "sql.Execute"},
+    {Each::Once, "«sql».Execute"},
     {Each::Once, ""},
-    {Each::GivenKey, "RowFound = False"},
-    {Each::Once, "if sql.isResultSet then"},
-    {Each::Once, "if sql.FetchNext then"},
-    {Each::GivenKey, "RowFound = True"},
-    {Each::DateColumn, R"(«prop».TotalSeconds = sql.Field("«field»").«accessor»)"},
-    {Each::OtherColumn, R"(«prop» = sql.Field("«field»").«accessor»)"},
+    {Each::Once, "«RowFound» = False"},
+    {Each::Once, "if «sql».isResultSet then"},
+    {Each::Once, "if «sql».FetchNext then"},
+    {Each::Once, "«RowFound» = True"},
+    {Each::DateColumn, R"(if «sql».Field("«field»").«dateobject» <> nil then «propset».TotalSeconds = «sql».Field("«field»").«accessor»)"},
+    {Each::OtherColumn, R"(«propset» = «sql».Field("«field»").«accessor»)"},
     {Each::Once, "end if"},
     {Each::Once, "end if"},
+    {Each::Column, "«keep»"},
 };
 
 constexpr Line kConstructor[] = {
-    {Each::Once, "dbConnect = con"},
-    {Each::Once, "dbConnect.AutoCommit = SQLConnectionMBS.kAutoCommitOff"},
-    {Each::Once, "m«key» = «newkey»"},
-    {Each::DateColumn, "«field» = new Date"},
-    {Each::DateColumn, "«field».TotalSeconds = 0"},
+    {Each::Once, "«dbConnect» = con"},
+    {Each::Once, "«dbConnect».AutoCommit = SQLConnectionMBS.kAutoCommitOff"},
+    {Each::Once, "«keyfield» = «newkey»"},
+    {Each::DateColumn, "«prop» = new Date"},
+    {Each::DateColumn, "«prop».TotalSeconds = 0"},
+    {Each::Column, "«keep»"},
 };
 
-// A row is new while its key is unset (a row-id key) or while its key found
-// no row (a key the user gives, which the insert then carries).
+// A row is new until its key found it or SaveData inserted it. It is
+// addressed by the key values it was loaded with.
 //
 // The Constructor turns auto-commit off, so Delete commits as SaveData does;
 // an SQL error arrives as an exception, which rolls back and is shown.
 constexpr Line kDelete[] = {
-    {Each::AutoKey, "if m«key» = «newkey» then exit sub"},
-    {Each::GivenKey, "if not RowFound then exit sub"},
+    {Each::Once, "if not «RowFound» then exit sub"},
     {Each::Once, ""},
     {Each::Once, "try"},
     {Each::Once, ""},
-    {Each::Once, R"(dim sql As new SQLCommandMBS(dbconnect, "delete from «table» where «key» = :«key»«andkeys»"))"},
+    {Each::Once, R"(dim «sql» As new SQLCommandMBS(«dbConnect», "delete from «table» where «keysql» = :«mkey»«andloadedkeys»"))"},
     {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
-    {Each::Once, "sql.Execute"},
+    {Each::Once, "«sql».Execute"},
     {Each::Once, ""},
-    {Each::Once, "dbConnect.Commit"},
+    {Each::Once, "«dbConnect».Commit"},
     {Each::Once, ""},
-    {Each::AutoKey, "m«key» = «newkey»"},
-    {Each::GivenKey, "RowFound = False"},
+    {Each::AutoKey, "«keyfield» = «newkey»"},
+    {Each::Once, "«RowFound» = False"},
     {Each::Once, ""},
     {Each::Once, "catch r as SQLErrorExceptionMBS"},
     {Each::Once, "try"},
-    {Each::Once, "if dbConnect <> nil then"},
-    {Each::Once, "dbConnect.rollback"},
+    {Each::Once, "if «dbConnect» <> nil then"},
+    {Each::Once, "«dbConnect».rollback"},
     {Each::Once, "end if"},
     {Each::Once, "catch x as SQLErrorExceptionMBS"},
     {Each::Once, "end try"},
@@ -96,35 +99,54 @@ constexpr Line kDelete[] = {
     {Each::Once, "end try"},
 };
 
+// Writes only the columns whose property differs from the value kept: a new
+// row gets those (and its key values), the database gives the others their
+// defaults; a loaded row is updated in those columns, and with nothing
+// changed nothing is sent. Generated columns are never written.
 constexpr Line kSaveData[] = {
-    {Each::Once, "dim sql As SQLCommandMBS"},
+    {Each::Once, "dim «sql» As SQLCommandMBS"},
+    {Each::Once, "dim «names», «values», «sets» As String"},
     {Each::Once, ""},
     {Each::Once, "try"},
     {Each::Once, ""},
-    {Each::AutoKey, "if m«key» = «newkey» then"},
-    {Each::GivenKey, "if not RowFound then"},
-    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "insert into «table»(«insertcolumns») values («insertvalues»);"))"},
+    {Each::Once, "if not «RowFound» then"},
+    {Each::GivenKey, R"(«names» = ", «keysql»")"},
+    {Each::GivenKey, R"(«values» = ", :«mkey»")"},
+    {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
+    {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
+    {Each::WritableValue, "if «changed» then"},
+    {Each::WritableValue, R"(«names» = «names» + ", «fieldsql»")"},
+    {Each::WritableValue, R"(«values» = «values» + ", «param»")"},
+    {Each::WritableValue, "end if"},
+    {Each::Once, R"(if «names» = "" then)"},
+    {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table» default values;"))"},
     {Each::Once, "else"},
-    {Each::Once, R"(sql = new SQLCommandMBS(dbConnect, "update «table» set «assignments» where «key» = :mkey«andkeys»;"))"},
-    {Each::AutoKey, R"(sql.Param("mkey").«keysetter»m«key»))"},
+    {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");"))"},
     {Each::Once, "end if"},
-    {Each::GivenKey, R"(sql.Param("mkey").«keysetter»m«key»))"},
+    {Each::GivenKey, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
+    {Each::WritableKey, R"(«sql».Param("«prop»").«setter»«prop»))"},
+    {Each::Once, "else"},
+    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
+    {Each::Once, R"(if «sets» = "" then exit sub)"},
+    {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»«andloadedkeys»;"))"},
+    {Each::Once, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
+    {Each::Block, "«loadedkeybindings»"},
+    {Each::WritableKey, R"(if «changed» then «sql».Param("«prop»").«setter»«prop»))"},
+    {Each::Once, "end if"},
+    {Each::WritableValue, R"(if «changed» then «sql».Param("«prop»").«setter»«prop»))"},
     {Each::Once, ""},
-    {Each::Column, R"(sql.Param("«field»").«setter»«field»))"},
+    {Each::Once, "«sql».Execute"},
     {Each::Once, ""},
-    {Each::Once, "sql.Execute"},
+    {Each::Once, "«dbConnect».Commit"},
     {Each::Once, ""},
-    {Each::Once, "dbConnect.Commit"},
-    {Each::Once, ""},
-    {Each::AutoKey, "if m«key» = «newkey» then"},
-    {Each::AutoKey, "m«key» = «rowidvalue»"},
-    {Each::AutoKey, "end if"},
-    {Each::GivenKey, "RowFound = True"},
+    {Each::AutoKey, "if not «RowFound» then «keyfield» = «rowidvalue»"},
+    {Each::Once, "«RowFound» = True"},
+    {Each::Column, "«keep»"},
     {Each::Once, ""},
     {Each::Once, "catch r as SQLErrorExceptionMBS"},
     {Each::Once, "try"},
-    {Each::Once, "if dbConnect <> nil then"},
-    {Each::Once, "dbConnect.rollback"},
+    {Each::Once, "if «dbConnect» <> nil then"},
+    {Each::Once, "«dbConnect».rollback"},
     {Each::Once, "end if"},
     {Each::Once, "catch x as SQLErrorExceptionMBS"},
     {Each::Once, "end try"},
@@ -147,15 +169,17 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{R"(sql.Param("«param»").«setter»«value»))", false, kTypes,
-                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods};
+const classgen::XojoClassTables kTables{R"(«sql».Param("«param»").«setter»«value»))", "", kTypes,
+                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods,
+                                        "AsBLob", "SetAsBLob(", "«prop»", ""};
 
 }  // namespace
 
 void CreateTableHandlingMBS(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingMBSDialog, [&] {
-        return classgen::BuildXojoClass(classgen::CurrentClassTable(table), kTables);
+        return classgen::BuildXojoClass(
+            classgen::CurrentClassTable(table, classgen::Language::Xojo, classgen::XojoOwnNames()), kTables);
     });
 }
 

@@ -34,9 +34,13 @@ constexpr Line kLastRowID[] = {
     {Each::Once, "Return ret"},
 };
 
+// A parameter stands in the SQL text as ":name:", a whole name with its own
+// end, so a replacement never touches part of a longer name. A text value
+// writes each ":" as char(58), so that no later replacement finds a
+// parameter inside a value already written into the text.
 constexpr Line kParamBoolean[] = {
     {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v1 = ":" + Param + ":")"},
     {Each::Once, ""},
     {Each::Once, "If Value Then"},
     {Each::Once, R"(v2 = "1")"},
@@ -49,9 +53,9 @@ constexpr Line kParamBoolean[] = {
 
 constexpr Line kParamCurrency[] = {
     {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(Dim fmt As String = "-##0.00")"},
+    {Each::Once, R"(Dim fmt As String = "-##0.0000")"},
     {Each::Once, ""},
-    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v1 = ":" + Param + ":")"},
     {Each::Once, "v2 = Str(Value, fmt)"},
     {Each::Once, ""},
     {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
@@ -59,7 +63,7 @@ constexpr Line kParamCurrency[] = {
 
 constexpr Line kParamDate[] = {
     {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v1 = ":" + Param + ":")"},
     {Each::Once, ""},
     {Each::Once, "If Value.Hour <> 0 Or Value.Minute <> 0 Or Value.Second <> 0 Then"},
     {Each::Once, R"(v2 = "'" + Value.SQLDateTime + "'")"},
@@ -72,7 +76,7 @@ constexpr Line kParamDate[] = {
 
 constexpr Line kParamInteger[] = {
     {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v1 = ":" + Param + ":")"},
     {Each::Once, ""},
     {Each::Once, R"(Dim fmt As String = "-##0")"},
     {Each::Once, ""},
@@ -82,24 +86,19 @@ constexpr Line kParamInteger[] = {
 
 constexpr Line kParamString[] = {
     {Each::Once, R"(Value = ReplaceAll(Value, "'", "''"))"},
+    {Each::Once, R"(Value = ReplaceAll(Value, ":", "' || char(58) || '"))"},
     {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v1 = ":" + Param + ":")"},
     {Each::Once, R"(v2 = "'" + Value + "'")"},
     {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
 };
 
+// 17 significant digits: the text reads back as the same double.
 constexpr Line kParamDouble[] = {
     {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(v1 = ":" + Param)"},
+    {Each::Once, R"(v1 = ":" + Param + ":")"},
     {Each::Once, ""},
-    {Each::Once, R"(Dim fmt As String = "-##0")"},
-    {Each::Once, ""},
-    {Each::Once, "If Decimals > 0 Then"},
-    {Each::Once, R"(fmt = fmt + ".")"},
-    {Each::Once, "For lp As Integer = 1 To Decimals"},
-    {Each::Once, R"(fmt = fmt + "0")"},
-    {Each::Once, "Next"},
-    {Each::Once, "End If"},
+    {Each::Once, R"(Dim fmt As String = "-0.################e+0")"},
     {Each::Once, ""},
     {Each::Once, "v2 = Str(Value, fmt)"},
     {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
@@ -107,67 +106,87 @@ constexpr Line kParamDouble[] = {
 
 // Set accessor of the key property: loads the row of that key. SQLSelect
 // gives Nil when the query fails and an empty set when no row has the key;
-// the fields are read only when there is a row, as LastRowID does.
+// the fields are read only when there is a row, as LastRowID does, and a
+// date only when the field holds one. The values read are kept, so that
+// SaveData can tell what the user changed.
 constexpr Line kKeySet[] = {
-    {Each::Once, "m«key» = value"},
-    {Each::Once, R"(dim sql As String = "Select * from «table» Where «key» = :mkey«andkeys»")"},
+    {Each::Once, "«keyfield» = value"},
+    {Each::Once, R"(dim «sql» As String = "Select * from «table» Where «keysql» = :«mkey»:«andkeys»")"},
     {Each::Block, "«keysetbindings»"},
-    {Each::Once, "dim rs As RecordSet = DB.SQLSelect(sql)"},
+    {Each::Once, "dim «rs» As RecordSet = DB.SQLSelect(«sql»)"},
     {Each::Once, ""},
-    {Each::GivenKey, "RowFound = False"},
-    {Each::Once, "if rs <> nil and not rs.eof then"},
-    {Each::GivenKey, "RowFound = True"},
-    {Each::DateColumn, R"(«prop».TotalSeconds = rs.Field("«field»").«accessor»)"},
-    {Each::OtherColumn, R"(«prop» = rs.Field("«field»").«accessor»)"},
+    {Each::Once, "«RowFound» = False"},
+    {Each::Once, "if «rs» <> nil and not «rs».eof then"},
+    {Each::Once, "«RowFound» = True"},
+    {Each::DateColumn, R"(if «rs».Field("«field»").«dateobject» <> nil then «propset».TotalSeconds = «rs».Field("«field»").«accessor»)"},
+    {Each::OtherColumn, R"(«propset» = «rs».Field("«field»").«accessor»)"},
     {Each::Once, "end if"},
+    {Each::Column, "«keep»"},
 };
 
 constexpr Line kConstructor[] = {
-    {Each::Once, "m«key» = «newkey»"},
-    {Each::DateColumn, "«field» = new Date"},
-    {Each::DateColumn, "«field».TotalSeconds = 0"},
+    {Each::Once, "«keyfield» = «newkey»"},
+    {Each::DateColumn, "«prop» = new Date"},
+    {Each::DateColumn, "«prop».TotalSeconds = 0"},
+    {Each::Column, "«keep»"},
 };
 
-// A row is new while its key is unset (a row-id key) or while its key found
-// no row (a key the user gives, which the insert then carries).
+// A row is new until its key found it or SaveData inserted it. It is
+// addressed by the key values it was loaded with.
 constexpr Line kDelete[] = {
-    {Each::AutoKey, "if m«key» = «newkey» then exit sub"},
-    {Each::GivenKey, "if not RowFound then exit sub"},
+    {Each::Once, "if not «RowFound» then exit sub"},
     {Each::Once, ""},
-    {Each::Once, R"(dim sql As String = "delete from «table» where «key» = :«key»«andkeys»")"},
+    {Each::Once, R"(dim «sql» As String = "delete from «table» where «keysql» = :«mkey»:«andloadedkeys»")"},
     {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
-    {Each::Once, "DB.SQLExecute(sql)"},
+    {Each::Once, "DB.SQLExecute(«sql»)"},
     {Each::Once, ""},
     {Each::Once, "if DB.Error then"},
     {Each::Once, R"(MsgBox "Database Error." + EndOfLine + DB.ErrorMessage)"},
     {Each::Once, "else"},
-    {Each::AutoKey, "m«key» = «newkey»"},
-    {Each::GivenKey, "RowFound = False"},
+    {Each::AutoKey, "«keyfield» = «newkey»"},
+    {Each::Once, "«RowFound» = False"},
     {Each::Once, "end if"},
 };
 
+// Writes only the columns whose property differs from the value kept: a new
+// row gets those (and its key values), the database gives the others their
+// defaults; a loaded row is updated in those columns, and with nothing
+// changed nothing is sent. Generated columns are never written.
 constexpr Line kSaveData[] = {
-    {Each::Once, "dim sql As String"},
+    {Each::Once, "dim «sql» As String"},
+    {Each::Once, "dim «names», «values», «sets» As String"},
     {Each::Once, ""},
-    {Each::AutoKey, "if m«key» = «newkey» then"},
-    {Each::GivenKey, "if not RowFound then"},
-    {Each::Once, R"(sql = "insert into «table»(«insertcolumns») values («insertvalues»);")"},
+    {Each::Once, "if not «RowFound» then"},
+    {Each::GivenKey, R"(«names» = ", «keysql»")"},
+    {Each::GivenKey, R"(«values» = ", :«mkey»:")"},
+    {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
+    {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
+    {Each::WritableValue, "if «changed» then"},
+    {Each::WritableValue, R"(«names» = «names» + ", «fieldsql»")"},
+    {Each::WritableValue, R"(«values» = «values» + ", «param»")"},
+    {Each::WritableValue, "end if"},
+    {Each::Once, R"(if «names» = "" then)"},
+    {Each::Once, R"(«sql» = "insert into «table» default values;")"},
     {Each::Once, "else"},
-    {Each::Once, R"(sql = "update «table» set «assignments» where «key» = :mkey«andkeys»;")"},
+    {Each::Once, R"(«sql» = "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");")"},
+    {Each::Once, "end if"},
+    {Each::Once, "else"},
+    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
+    {Each::Once, R"(if «sets» = "" then exit sub)"},
+    {Each::Once, R"(«sql» = "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»:«andloadedkeys»;")"},
     {Each::Once, "end if"},
     {Each::Once, ""},
     {Each::Block, "«savebindings»"},
     {Each::Once, ""},
-    {Each::Once, "DB.SQLExecute(sql)"},
+    {Each::Once, "DB.SQLExecute(«sql»)"},
     {Each::Once, ""},
     {Each::Once, "if DB.Error then"},
     {Each::Once, R"(MsgBox "Database Error." + EndOfLine + DB.ErrorMessage)"},
     {Each::Once, "else"},
-    {Each::AutoKey, "if m«key» = «newkey» then"},
-    {Each::AutoKey, "m«key» = «rowidvalue»"},
-    {Each::AutoKey, "end if"},
-    {Each::GivenKey, "RowFound = True"},
+    {Each::AutoKey, "if not «RowFound» then «keyfield» = «rowidvalue»"},
+    {Each::Once, "«RowFound» = True"},
+    {Each::Column, "«keep»"},
     {Each::Once, "end if"},
 };
 
@@ -178,9 +197,7 @@ constexpr XojoMethod kLeadingMethods[] = {
     {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Date", "", kParamDate},
     {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Integer", "", kParamInteger},
     {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As String", "", kParamString},
-    {"ParamByName", 1,
-     "ByRef SQL As String, Param As String, Optional Decimals As Integer = 6, Assigns Value As Double", "",
-     kParamDouble},
+    {"ParamByName", 1, "ByRef SQL As String, Param As String, Assigns Value As Double", "", kParamDouble},
 };
 
 constexpr XojoMethod kTrailingMethods[] = {
@@ -189,15 +206,19 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{R"(ParamByName(sql, "«param»") = «value»)", true, kTypes,
-                                        kLeadingMethods, {}, kKeySet, kTrailingMethods};
+const classgen::XojoClassTables kTables{R"(ParamByName(«sql», "«param»") = «value»)", ":", kTypes,
+                                        kLeadingMethods, {}, kKeySet, kTrailingMethods,
+                                        // bytes: the String overload writes the hex digits
+                                        // inside X'...', a blob literal
+                                        "StringValue", "", "EncodeHex(«prop»)", "X"};
 
 }  // namespace
 
 void CreateTableHandling(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingDialog, [&] {
-        return classgen::BuildXojoClass(classgen::CurrentClassTable(table), kTables);
+        return classgen::BuildXojoClass(
+            classgen::CurrentClassTable(table, classgen::Language::Xojo, classgen::XojoOwnNames()), kTables);
     });
 }
 

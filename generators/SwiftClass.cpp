@@ -8,7 +8,6 @@
 #include "ClassLines.h"
 #include "SwiftTextModel.h"
 
-#include <stdexcept>
 
 namespace CodeCutting {
 namespace {
@@ -31,12 +30,12 @@ struct SwiftTypeRow {
 // SQLite keeps a boolean as 0 or 1 (or as text): "1" and "true" in any case
 // read as true, anything else as false, so no value can stop the program.
 constexpr SwiftTypeRow kTypes[] = {
-    {TypeCode::String, "String", R"(String = "")", R"("")", "s[«index»]", R"('\(«field».replacingOccurrences(of: "'", with: "''"))')"},
-    {TypeCode::Integer, "Int", "Int = 0", "0", "s[«index»].asInteger()", R"(\(«field»))"},
-    {TypeCode::Double, "Double", "Double = 0.0", "0.0", "s[«index»].asDouble()", R"(\(«field»))"},
-    {TypeCode::Currency, "Double", "Double = 0.0", "0.0", "s[«index»].asDouble()", R"(\(«field»))"},
-    {TypeCode::Date, "Date", "Date = Date()", "Date()", "s[«index»].asSQLDate()", R"('\(formatter.string(from: «field»))')"},
-    {TypeCode::Boolean, "Bool", "Bool = false", "false", R"(["1", "true"].contains(s[«index»].lowercased()))", R"(\(«field»))"},
+    {TypeCode::String, "String", R"(String = "")", R"("")", "«s»[«index»]", R"('\(«field».replacingOccurrences(of: "'", with: "''"))')"},
+    {TypeCode::Integer, "Int", "Int = 0", "0", "«s»[«index»].asInteger()", R"(\(«field»))"},
+    {TypeCode::Double, "Double", "Double = 0.0", "0.0", "«s»[«index»].asDouble()", R"(\(«field»))"},
+    {TypeCode::Currency, "Double", "Double = 0.0", "0.0", "«s»[«index»].asDouble()", R"(\(«field»))"},
+    {TypeCode::Date, "Date", "Date = Date()", "Date()", "«s»[«index»].asSQLDate()", R"('\(«formatter».string(from: «field»))')"},
+    {TypeCode::Boolean, "Bool", "Bool = false", "false", R"(["1", "true"].contains(«s»[«index»].lowercased()))", R"(\(«field»))"},
 };
 
 const SwiftTypeRow& TypeRowFor(TypeCode code)
@@ -44,131 +43,165 @@ const SwiftTypeRow& TypeRowFor(TypeCode code)
     return RowFor(std::span<const SwiftTypeRow>(kTypes), code);
 }
 
-// An integer key of one column is numbered by nextTableID for a new row. Any
-// other key is given by the user: a row is new while its key found no row.
+// The names the class uses for itself (ClassTable::own); "id" is the label
+// of the key's value in the initialiser and setID.
+const QStringList kOwnNames{QStringLiteral("rowFound"), QStringLiteral("formatter"), QStringLiteral("dbCommand"),
+                            QStringLiteral("rows"),     QStringLiteral("s"),         QStringLiteral("names"),
+                            QStringLiteral("values"),   QStringLiteral("sets"),      QStringLiteral("id")};
+
+// Every key kind is numbered or given as before, but a row is new until its
+// key found it or saveData inserted it (rowFound), whatever its key value.
+// The loaded_ copies keep the values as loaded (or saved), so that saveData
+// writes only what the user changed.
 constexpr Line kProperties[] = {
-    {Each::Once, "  var «key» : «keydecl»"},
-    {Each::GivenKey, "  private var rowFound : Bool = false"},
-    {Each::Column, "  var «field» : «decl»"},
+    {Each::Once, "  var «keyprop» : «keydecl»"},
+    {Each::Once, "  private var «rowFound» : Bool = false"},
+    {Each::Column, "  var «prop» : «decl»"},
+    {Each::Column, "  private var «loaded» : «decl»"},
     {Each::Once, ""},
 };
 
 constexpr Line kFirstInit[] = {
-    {Each::Once, "    «key» = «keydefault»"},
-    {Each::Column, "    «field» = «default»"},
+    {Each::Once, "    «keyprop» = «keydefault»"},
+    {Each::Column, "    «prop» = «default»"},
+    {Each::Column, "    «loaded» = «prop»"},
 };
 
 // The key's other columns come in as parameters and are not read back.
 constexpr Line kSecondInit[] = {
-    {Each::Once, "    self.«key» = id"},
+    {Each::Once, "    self.«keyprop» = «id»"},
     {Each::Block, "«keyparameters»"},
     {Each::Block, "«keyformatter»"},
-    {Each::Once, R"(    let dbCommand = "Select «key»«selectlist» From «table» Where «key» = «idvalue»«andkeys»;")"},
-    {Each::Once, "    let rows = dbRows(dbCommand, numColumns: «count»)"},
-    {Each::Once, "    let s = rows[0]"},
-    {Each::GivenKey, "    self.rowFound = !s.isEmpty"},
-    {Each::Once, "    if s.isEmpty {"},
-    {Each::ValueColumn, "      self.«field» = «default»"},
+    {Each::Once, R"(    let «dbCommand» = "Select «keysql»«selectlist» From «table» Where «keysql» = «idvalue»«andkeys»;")"},
+    {Each::Once, "    let «rows» = dbRows(«dbCommand», numColumns: «count»)"},
+    {Each::Once, "    let «s» = «rows»[0]"},
+    {Each::Once, "    self.«rowFound» = !«s».isEmpty"},
+    {Each::Once, "    if «s».isEmpty {"},
+    {Each::ValueColumn, "      self.«prop» = «default»"},
     {Each::Once, "    } else {"},
-    {Each::ValueColumn, "      self.«field» = «reader»"},
+    {Each::ValueColumn, "      self.«prop» = «reader»"},
     {Each::Once, "    }"},
+    {Each::Column, "    self.«loaded» = self.«prop»"},
 };
 
+// A new row gets its key and the columns the user set; a loaded row is
+// updated in the columns the user changed, and nothing is sent when none
+// is. Generated columns are never written.
 constexpr Line kSaveCode[] = {
-    {Each::Once, "    let formatter = DateFormatter()"},
-    {Each::Once, R"(    formatter.dateFormat = "yyyy-MM-dd HH:mm:ss")"},
-    {Each::AutoKey, "    if «key» == -1 {"},
-    {Each::AutoKey, R"(      «key» = nextTableID(tableName: "«table»", IDName: "«key»"))"},
-    {Each::GivenKey, "    if !rowFound {"},
+    {Each::Once, "    let «formatter» = DateFormatter()"},
+    {Each::Once, R"(    «formatter».dateFormat = "yyyy-MM-dd HH:mm:ss")"},
+    {Each::Once, "    if !«rowFound» {"},
+    {Each::AutoKey, R"(      «keyprop» = nextTableID(tableName: "«tablename»", IDName: "«keyname»"))"},
+    {Each::Once, R"(      var «names» = ["«keysql»"])"},
+    {Each::Once, R"(      var «values» = ["«keyvalue»"])"},
+    {Each::WritableKey, R"(      «names».append("«fieldsql»"))"},
+    {Each::WritableKey, R"(      «values».append("«value»"))"},
+    {Each::WritableValue, "      if «prop» != «loaded» {"},
+    {Each::WritableValue, R"(        «names».append("«fieldsql»"))"},
+    {Each::WritableValue, R"(        «values».append("«value»"))"},
+    {Each::WritableValue, "      }"},
     {Each::Once,
-     R"(      let dbCommand = "insert into «table»(«key»«insertcolumns») values («keyvalue»«insertvalues»);")"},
-    {Each::Once, "      updateDatabase(dbCommand)"},
-    {Each::GivenKey, "      rowFound = true"},
+     R"(      let «dbCommand» = "insert into «table»(\(«names».joined(separator: ", "))) values (\(«values».joined(separator: ", ")));")"},
+    {Each::Once, "      updateDatabase(«dbCommand»)"},
+    {Each::Once, "      «rowFound» = true"},
     {Each::Once, "    } else {"},
-    {Each::Once, R"(      let dbCommand = "update «table» set «assignments» where «key» = «keyvalue»«andkeys»;")"},
-    {Each::Once, "      updateDatabase(dbCommand)"},
+    {Each::Once, "      var «sets» : [String] = []"},
+    {Each::WritableColumn, "      if «prop» != «loaded» {"},
+    {Each::WritableColumn, R"(        «sets».append("«fieldsql» = «value»"))"},
+    {Each::WritableColumn, "      }"},
+    {Each::Once, "      if !«sets».isEmpty {"},
+    {Each::Once, R"(        let «dbCommand» = "update «table» set \(«sets».joined(separator: ", ")) where «keysql» = «keyvalue»«andloadedkeys»;")"},
+    {Each::Once, "        updateDatabase(«dbCommand»)"},
+    {Each::Once, "      }"},
     {Each::Once, "    }"},
+    {Each::Column, "    «loaded» = «prop»"},
 };
 
-// A text of the column's type row, with the column's name and its position
+// A name inside a Swift string literal.
+QString InLiteral(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return out;
+}
+
+// A text of the column's type row, with the value's name and its position
 // in the select list filled in.
-QString RowText(const char* text, const structField& column, int index)
+QString RowText(const char* text, const QString& name, int index, const classgen::ClassTable& t)
 {
-    return classgen::Fill(QString::fromUtf8(text),
-                          {{QStringLiteral("field"), column.Name}, {QStringLiteral("index"), QString::number(index)}});
-}
-
-Vars ColumnVars(const structField& column, int index)
-{
-    const SwiftTypeRow& row = TypeRowFor(column.fType);
-    return {{QStringLiteral("field"), column.Name},
-            {QStringLiteral("decl"), QString::fromUtf8(row.decl)},
-            {QStringLiteral("default"), QString::fromUtf8(row.deflt)},
-            {QStringLiteral("reader"), RowText(row.reader, column, index)}};
-}
-
-// The value of a column (or of the key parameter) in the statements' text.
-QString ValueText(TypeCode code, const QString& name)
-{
-    return classgen::Fill(QString::fromUtf8(TypeRowFor(code).value), {{QStringLiteral("field"), name}});
+    return classgen::Fill(QString::fromUtf8(text), {{QStringLiteral("field"), name},
+                                                    {QStringLiteral("index"), QString::number(index)},
+                                                    {QStringLiteral("s"), t.own(QStringLiteral("s"))},
+                                                    {QStringLiteral("formatter"), t.own(QStringLiteral("formatter"))}});
 }
 
 QString BuildSwiftText(classgen::ClassTable t)
 {
     const bool integerKey = t.keyCode == TypeCode::Integer;
     t.givenKey = !integerKey || !t.otherKeys.empty();
-    if (t.givenKey)
-        classgen::RefuseColumnNamed(t, QStringLiteral("rowFound"));
     const SwiftTypeRow& keyRow = TypeRowFor(t.keyCode);
 
-    QString selectList, insertValues;
-    QStringList assignments;
-    for (const structField& column : t.columns) {
-        const QString value = RowText(TypeRowFor(column.fType).value, column, 0);
-        selectList += QStringLiteral(", ") + column.Name;
-        insertValues += QStringLiteral(", ") + value;
-        assignments << column.Name + QStringLiteral(" = ") + value;
-    }
+    // A column that keeps bytes is read as hex digits, which its String
+    // property holds, and written back as the blob literal X'...'.
+    QString selectList;
+    for (const classgen::ClassColumn& column : t.columns)
+        selectList += QStringLiteral(", ") + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql))
+                                                           : InLiteral(column.sql));
 
-    QString keyParameters = QStringLiteral("id : ") + QString::fromUtf8(keyRow.type), andKeys;
+    const QString id = t.own(QStringLiteral("id"));
+    QString keyParameters = id + QStringLiteral(" : ") + QString::fromUtf8(keyRow.type), andKeys, andLoadedKeys;
     QStringList keyAssignments;
     bool dateInKey = t.keyCode == TypeCode::Date;
-    for (const structField& k : t.otherKeys) {
-        if (k.Name == QLatin1String("id"))
-            throw std::runtime_error(QStringLiteral("The table \"%1\" has a key column named id after its first "
-                                                    "key column; the Swift class takes its first key as id, so no "
-                                                    "class was written.")
-                                         .arg(t.table)
-                                         .toStdString());
-        keyParameters += QStringLiteral(", ") + k.Name + QStringLiteral(" : ") + QString::fromUtf8(TypeRowFor(k.fType).type);
-        keyAssignments << QStringLiteral("    self.") + k.Name + QStringLiteral(" = ") + k.Name;
-        andKeys += QStringLiteral(" and ") + k.Name + QStringLiteral(" = ") + ValueText(k.fType, k.Name);
+    for (const classgen::ClassColumn& k : t.otherKeys) {
+        keyParameters += QStringLiteral(", ") + k.prop + QStringLiteral(" : ") + QString::fromUtf8(TypeRowFor(k.fType).type);
+        keyAssignments << QStringLiteral("    self.") + k.prop + QStringLiteral(" = ") + k.prop;
+        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
+                   + RowText(TypeRowFor(k.fType).value, k.prop, 0, t);
+        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
+                         + RowText(TypeRowFor(k.fType).value, k.loaded, 0, t);
         dateInKey = dateInKey || k.fType == TypeCode::Date;
     }
-    const QString keyFormatter = dateInKey ? QStringLiteral("    let formatter = DateFormatter()\n"
-                                                            "    formatter.dateFormat = \"yyyy-MM-dd HH:mm:ss\"")
+    const QString formatter = t.own(QStringLiteral("formatter"));
+    const QString keyFormatter = dateInKey ? QStringLiteral("    let %1 = DateFormatter()\n"
+                                                            "    %1.dateFormat = \"yyyy-MM-dd HH:mm:ss\"").arg(formatter)
                                            : QString();
 
-    const Vars once{
-        {QStringLiteral("key"), t.key},
-        {QStringLiteral("table"), t.table},
+    classgen::Vars once{
+        {QStringLiteral("keyprop"), t.keyProp},
+        {QStringLiteral("keysql"), InLiteral(t.keySql)},
+        {QStringLiteral("keyname"), InLiteral(t.key)},
+        {QStringLiteral("table"), InLiteral(t.sqlTable)},
+        {QStringLiteral("tablename"), InLiteral(t.table)},
         {QStringLiteral("keydecl"), integerKey ? QStringLiteral("Int = -1") : QString::fromUtf8(keyRow.decl)},
         {QStringLiteral("keydefault"), integerKey ? QStringLiteral("-1") : QString::fromUtf8(keyRow.deflt)},
         {QStringLiteral("keyparameters"), keyAssignments.join(QLatin1Char('\n'))},
         {QStringLiteral("keyformatter"), keyFormatter},
-        {QStringLiteral("idvalue"), ValueText(t.keyCode, QStringLiteral("id"))},
-        {QStringLiteral("keyvalue"), ValueText(t.keyCode, t.key)},
+        {QStringLiteral("idvalue"), RowText(keyRow.value, id, 0, t)},
+        {QStringLiteral("keyvalue"), RowText(keyRow.value, t.keyProp, 0, t)},
         {QStringLiteral("andkeys"), andKeys},
+        {QStringLiteral("andloadedkeys"), andLoadedKeys},
         {QStringLiteral("selectlist"), selectList},
-        {QStringLiteral("insertcolumns"), selectList},
-        {QStringLiteral("insertvalues"), insertValues},
-        {QStringLiteral("assignments"), assignments.join(QStringLiteral(", "))},
         {QStringLiteral("count"), QString::number(1 + t.columns.size())},
     };
-    auto build = [&](std::span<const Line> lines) { return classgen::Emit(lines, t, once, ColumnVars); };
+    for (const QString& base : kOwnNames)
+        once.emplace_back(base, t.own(base));
+    auto columnVars = [&](const classgen::ClassColumn& column, int index) -> classgen::Vars {
+        const SwiftTypeRow& row = TypeRowFor(column.fType);
+        return {{QStringLiteral("prop"), column.prop},
+                {QStringLiteral("loaded"), column.loaded},
+                {QStringLiteral("fieldsql"), InLiteral(column.sql)},
+                {QStringLiteral("decl"), QString::fromUtf8(row.decl)},
+                {QStringLiteral("default"), QString::fromUtf8(row.deflt)},
+                {QStringLiteral("reader"), RowText(row.reader, column.prop, index, t)},
+                {QStringLiteral("value"), column.bytes ? QStringLiteral("X'\\(%1)'").arg(column.prop)
+                                                       : RowText(row.value, column.prop, 0, t)}};
+    };
+    auto build = [&](std::span<const Line> lines) { return classgen::Emit(lines, t, once, columnVars); };
 
     SwiftDB swift;
     swift.TableName = t.table;
+    swift.ClassName = classgen::Identifier(t.table, classgen::Language::Swift);
     swift.KeyParameters = keyParameters;
     swift.SetPropertyCode(build(kProperties));
     swift.SetFirstInit(build(kFirstInit));
@@ -182,7 +215,9 @@ QString BuildSwiftText(classgen::ClassTable t)
 void CreateTableHandlingSwift(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingSwiftDialog,
-                     [&] { return BuildSwiftText(classgen::CurrentClassTable(table)); });
+                     [&] {
+        return BuildSwiftText(classgen::CurrentClassTable(table, classgen::Language::Swift, kOwnNames));
+    });
 }
 
 }  // namespace CodeCutting

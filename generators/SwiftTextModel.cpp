@@ -53,7 +53,7 @@ QString SwiftDB::SourceCodeOn(const QString& sqlDate) const
         QString(),
         QStringLiteral("// ") + TableName + QStringLiteral(" Table"),
         QString(),
-        QStringLiteral("class table_") + TableName,
+        QStringLiteral("class table_") + (ClassName.isEmpty() ? TableName : ClassName),
         QStringLiteral("{"),
     };
     out += PropertyCode;

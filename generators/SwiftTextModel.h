@@ -14,6 +14,8 @@
 class SwiftDB {
 public:
     QString TableName;
+    // The class is "table_" + ClassName: the table's name as an identifier.
+    QString ClassName;
     // The parameters of the initialiser and of setID that load a row: the
     // key's value, then those of the key's other columns.
     QString KeyParameters = QStringLiteral("id : Int");

@@ -40,7 +40,30 @@ TypeCode TypeCodeOf(const QString& declared)
         return TypeCode::String;
     if (has("BLOB") || declared.isEmpty())
         return TypeCode::Unknown;
-    return TypeCode::Double;  // REAL, FLOA, DOUB, and NUMERIC affinity for the rest
+    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC"))
+        return TypeCode::Double;
+    // Any other name (MULTIPOLYGON, JSON, UUID, ...) says nothing about
+    // numbers: its values are carried as they are kept, never as a number.
+    return TypeCode::Unknown;
+}
+
+bool HoldsBytes(const QString& declared)
+{
+    if (TypeCodeOf(declared) != TypeCode::Unknown || declared.isEmpty())
+        return false;
+    if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
+        return true;
+    static const char* const kGeometry[] = {
+        "GEOMETRY", "POINT", "LINESTRING", "POLYGON", "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON",
+        "GEOMCOLLECTION", "GEOMETRYCOLLECTION", "CIRCULARSTRING", "COMPOUNDCURVE", "CURVEPOLYGON",
+        "MULTICURVE", "MULTISURFACE", "CURVE", "SURFACE",
+    };
+    const qsizetype paren = declared.indexOf(QLatin1Char('('));
+    const QString base = (paren >= 0 ? declared.left(paren) : declared).trimmed();
+    for (const char* g : kGeometry)
+        if (base.compare(QLatin1String(g), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString TypeLetter(TypeCode code)

@@ -24,8 +24,16 @@ enum class TypeCode {
 // The code of a declared type as pragma table_info gives it: the part before
 // any "(" compared without case against the known type names; for any other
 // type, the code of SQLite's column affinity for it (INTEGER -> I, TEXT -> S,
-// REAL and NUMERIC -> N); Unknown for BLOB affinity (a BLOB or no type).
+// REAL -> N, and N for a NUMERIC-affinity name that speaks of numbers: NUM or
+// DEC); Unknown for BLOB affinity (a BLOB or no type) and for any other name
+// (geometry types, JSON, UUID), whose values are carried as text or bytes.
 TypeCode TypeCodeOf(const QString& declared);
+
+// Whether a column of that declared type keeps bytes: a BLOB by its name
+// (SQLite's BLOB affinity, with no INT, CHAR, CLOB or TEXT before it) or a
+// geometry type as GeoPackage names them. The classes carry such a column's
+// bytes exactly (they are of code Unknown).
+bool HoldsBytes(const QString& declared);
 
 // The code's letter ("S" ... "B"; empty for Unknown).
 QString TypeLetter(TypeCode code);

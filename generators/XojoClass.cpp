@@ -3,8 +3,6 @@
 #include "RBClass.h"
 #include "XMLNames.h"
 
-#include <algorithm>
-
 namespace CodeCutting::classgen {
 
 namespace {
@@ -18,63 +16,74 @@ QString PropertyInSetAccessor(const QString& name)
     return name;
 }
 
+// A text inside a Xojo string literal: its quotes doubled.
+QString InLiteral(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return out;
+}
+
 struct Binding {
     QString param;
     QString value;
     QString setter;
 };
 
-// The bindings in the order given, except that a parameter whose ":name"
-// stands inside another's (scale_difference in scale_difference_uom) comes
-// after that one: a replacement then never rewrites part of a longer name.
-std::vector<Binding> LongerNamesFirst(std::vector<Binding> rest)
+// One binding line per parameter. Parameters are whole names (a binding by
+// replacing looks for ":name:"), so their order does not matter.
+QString BindingBlock(const char* format, const std::vector<Binding>& bindings, const QString& sql)
 {
-    auto inside = [](const Binding& a, const Binding& b) {
-        const QString pa = QLatin1Char(':') + a.param, pb = QLatin1Char(':') + b.param;
-        return pa.size() < pb.size() && pb.contains(pa, Qt::CaseInsensitive);
-    };
-    std::vector<Binding> ordered;
-    while (!rest.empty()) {
-        size_t next = 0;
-        while (std::any_of(rest.begin(), rest.end(), [&](const Binding& b) { return inside(rest[next], b); }))
-            ++next;  // a strictly longer name always remains, so this ends
-        ordered.push_back(rest[next]);
-        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(next));
-    }
-    return ordered;
-}
-
-// One binding line per parameter.
-QString BindingBlock(const char* format, std::vector<Binding> bindings, bool byReplacing)
-{
-    if (byReplacing)
-        bindings = LongerNamesFirst(std::move(bindings));
     QStringList lines;
     for (const Binding& b : bindings)
-        lines << Fill(QString::fromUtf8(format), {{QStringLiteral("param"), b.param},
+        lines << Fill(QString::fromUtf8(format), {{QStringLiteral("sql"), sql},
+                                                  {QStringLiteral("param"), b.param},
                                                   {QStringLiteral("value"), b.value},
                                                   {QStringLiteral("setter"), b.setter}});
     return lines.join(QLatin1Char('\n'));
 }
 
-Vars ColumnVars(const structField& column, std::span<const XojoTypeRow> types)
+bool IsText(const XojoTypeRow& row)
 {
-    const XojoTypeRow& row = RowFor(types, column.fType);
-    return {{QStringLiteral("field"), column.Name},
-            {QStringLiteral("prop"), PropertyInSetAccessor(column.Name)},
+    return QLatin1String(row.type) == QLatin1String("String");
+}
+
+Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
+{
+    const XojoTypeRow& row = RowFor(tables.types, column.fType);
+    const bool date = column.fType == TypeCode::Date;
+    const QString propset = PropertyInSetAccessor(column.prop);
+    QString accessor = QString::fromUtf8(column.bytes ? tables.bytesAccessor : row.accessor);
+    QString dateObject = accessor;
+    dateObject.remove(QStringLiteral(".TotalSeconds"));
+    // Xojo's "<>" on texts ignores case; StrComp with mode 0 compares bytes.
+    QString changed = date ? column.prop + QStringLiteral(".TotalSeconds <> ") + column.loaded
+                      : IsText(row) ? QStringLiteral("StrComp(%1, %2, 0) <> 0").arg(column.prop, column.loaded)
+                                    : column.prop + QStringLiteral(" <> ") + column.loaded;
+    return {{QStringLiteral("field"), InLiteral(column.FullName)},
+            {QStringLiteral("fieldsql"), InLiteral(column.sql)},
+            {QStringLiteral("prop"), column.prop},
+            {QStringLiteral("propset"), propset},
+            {QStringLiteral("loaded"), column.loaded},
             {QStringLiteral("type"), QString::fromUtf8(row.type)},
-            {QStringLiteral("accessor"), QString::fromUtf8(row.accessor)},
-            {QStringLiteral("setter"), QString::fromUtf8(row.setter)}};
+            {QStringLiteral("accessor"), accessor},
+            {QStringLiteral("dateobject"), dateObject},
+            {QStringLiteral("setter"), QString::fromUtf8(column.bytes ? tables.bytesSetter : row.setter)},
+            {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
+                                          + column.prop + QString::fromUtf8(tables.paramEnd)},
+            {QStringLiteral("changed"), changed},
+            {QStringLiteral("keep"), column.loaded + QStringLiteral(" = ") + propset
+                                         + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }
 
 QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once,
-                      std::span<const XojoTypeRow> types)
+                      const XojoClassTables& types)
 {
-    return Emit(lines, t, once, [&](const structField& column, int) { return ColumnVars(column, types); });
+    return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types); });
 }
 
 void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once,
-               std::span<const XojoTypeRow> types)
+               const XojoClassTables& types)
 {
     c.Method_New(QString::fromUtf8(m.name), m.type);
     if (*m.parameters)
@@ -85,6 +94,13 @@ void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars&
 }
 
 }  // namespace
+
+QStringList XojoOwnNames()
+{
+    return {QStringLiteral("RowFound"), QStringLiteral("mkey"), QStringLiteral("sql"),
+            QStringLiteral("rs"),       QStringLiteral("names"), QStringLiteral("values"), QStringLiteral("sets"),
+            QStringLiteral("dbConnect")};
+}
 
 QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
 {
@@ -97,75 +113,85 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     const QString keySetter = QString::fromUtf8(keyRow.setter);
     const QString deleteKeySetter = QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
     auto setterOf = [&](const structField& f) { return QString::fromUtf8(RowFor(tables.types, f.fType).setter); };
+    const QString end = QString::fromUtf8(tables.paramEnd);
+    const QString sqlName = t.own(QStringLiteral("sql"));
+    const QString mkey = t.own(QStringLiteral("mkey")), keyField = QLatin1Char('m') + t.keyProp;
 
-    QString andKeys;
-    std::vector<Binding> keySetBindings{{QStringLiteral("mkey"), QStringLiteral("value"), keySetter}};
-    std::vector<Binding> deleteBindings{{t.key, t.key, deleteKeySetter}};
-    for (const structField& k : t.otherKeys) {
-        andKeys += QStringLiteral(" and ") + k.Name + QStringLiteral(" = :") + k.Name;
-        keySetBindings.push_back({k.Name, PropertyInSetAccessor(k.Name), setterOf(k)});
-        deleteBindings.push_back({k.Name, k.Name, setterOf(k)});
+    QString andKeys, andLoadedKeys;
+    std::vector<Binding> keySetBindings{{mkey, QStringLiteral("value"), keySetter}};
+    std::vector<Binding> deleteBindings{{mkey, keyField, deleteKeySetter}};
+    std::vector<Binding> saveBindings{{mkey, keyField, keySetter}};
+    std::vector<Binding> loadedKeyBindings;
+    for (const ClassColumn& k : t.otherKeys) {
+        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + k.prop + end;
+        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + k.loaded + end;
+        keySetBindings.push_back({k.prop, PropertyInSetAccessor(k.prop), setterOf(k)});
+        deleteBindings.push_back({k.loaded, k.loaded, setterOf(k)});
+        saveBindings.push_back({k.loaded, k.loaded, setterOf(k)});
+        loadedKeyBindings.push_back({k.loaded, k.loaded, setterOf(k)});
     }
-    std::vector<Binding> saveBindings{{QStringLiteral("mkey"), QLatin1Char('m') + t.key, keySetter}};
-    for (const structField& column : t.columns)
-        saveBindings.push_back({column.Name, column.Name, setterOf(column)});
+    for (const ClassColumn& column : t.columns)
+        if (!column.generated)
+            saveBindings.push_back(
+                column.bytes ? Binding{column.prop,
+                                       Fill(QString::fromUtf8(tables.bytesValue), {{QStringLiteral("prop"), column.prop}}),
+                                       QString::fromUtf8(tables.bytesSetter)}
+                             : Binding{column.prop, column.prop, setterOf(column)});
 
-    // A given key goes into the insert with its value; SQLite numbers the
-    // row id itself.
-    QString insertColumns = JoinColumns(t, "«field»"), insertValues = JoinColumns(t, ":«field»");
-    if (t.givenKey) {
-        insertColumns = t.columns.empty() ? t.key : t.key + QStringLiteral(", ") + insertColumns;
-        insertValues = t.columns.empty() ? QStringLiteral(":mkey") : QStringLiteral(":mkey, ") + insertValues;
-    }
-
-    const Vars once = {
-        {QStringLiteral("table"), t.table},
-        {QStringLiteral("key"), t.key},
+    Vars once = {
+        {QStringLiteral("table"), InLiteral(t.sqlTable)},
+        {QStringLiteral("keysql"), InLiteral(t.keySql)},
+        {QStringLiteral("keyfield"), keyField},
         {QStringLiteral("keytype"), QString::fromUtf8(keyRow.type)},
         {QStringLiteral("keysetter"), keySetter},
         {QStringLiteral("deletekeysetter"), deleteKeySetter},
         {QStringLiteral("newkey"), integerKey ? QStringLiteral("-1") : QStringLiteral("\"\"")},
         {QStringLiteral("rowidvalue"), integerKey ? QStringLiteral("LastRowID") : QStringLiteral("Str(LastRowID)")},
-        {QStringLiteral("insertcolumns"), insertColumns},
-        {QStringLiteral("insertvalues"), insertValues},
-        {QStringLiteral("assignments"), JoinColumns(t, "«field» = :«field»")},
         {QStringLiteral("andkeys"), andKeys},
-        {QStringLiteral("keysetbindings"), BindingBlock(tables.binding, keySetBindings, tables.bindsByReplacing)},
-        {QStringLiteral("deletebindings"), BindingBlock(tables.binding, deleteBindings, tables.bindsByReplacing)},
-        {QStringLiteral("savebindings"), BindingBlock(tables.binding, saveBindings, tables.bindsByReplacing)},
+        {QStringLiteral("andloadedkeys"), andLoadedKeys},
+        {QStringLiteral("keysetbindings"), BindingBlock(tables.binding, keySetBindings, sqlName)},
+        {QStringLiteral("deletebindings"), BindingBlock(tables.binding, deleteBindings, sqlName)},
+        {QStringLiteral("savebindings"), BindingBlock(tables.binding, saveBindings, sqlName)},
+        {QStringLiteral("loadedkeybindings"), BindingBlock(tables.binding, loadedKeyBindings, sqlName)},
     };
-    if (t.givenKey)
-        RefuseColumnNamed(t, kRowFoundName);
+    for (const QString& base : XojoOwnNames())
+        once.emplace_back(base, t.own(base));
 
     RBClass c;
-    c.ClassName = QStringLiteral("DB") + t.table;
+    c.ClassName = QStringLiteral("DB") + Identifier(t.table, Language::Xojo);
     c.SuperClassName = QString();
 
     for (const XojoMethod& m : tables.leadingMethods)
-        AddMethod(c, m, t, once, tables.types);
+        AddMethod(c, m, t, once, tables);
 
     for (const XojoPlainProperty& p : tables.leadingProperties) {
-        c.Property_New(QString::fromUtf8(p.name), false, p.visible);
+        c.Property_New(t.own(QString::fromUtf8(p.name)), false, p.visible);
         c.Property_Type(QString::fromUtf8(p.type));
     }
-    if (t.givenKey) {
-        // Whether the key found its row: SaveData updates that row, or else
-        // inserts one with the key's values.
-        c.Property_New(kRowFoundName, false, false);
-        c.Property_Type(QStringLiteral("Boolean"));
-    }
+    // Whether the object holds a row of the table (its key found one, or
+    // SaveData inserted it): SaveData then updates that row, or else inserts
+    // one. A flag rather than a key value, so that every key value is a row's.
+    c.Property_New(t.own(kRowFoundName), false, false);
+    c.Property_Type(QStringLiteral("Boolean"));
 
-    c.Property_New(t.key, true, true);
-    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables.types));
+    c.Property_New(t.keyProp, true, true);
+    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables));
     c.Property_Type(QString::fromUtf8(keyRow.type));
 
-    for (const structField& column : t.columns) {
-        c.Property_New(column.Name, false, true);
+    for (const ClassColumn& column : t.columns) {
+        c.Property_New(column.prop, false, true);
         c.Property_Type(QString::fromUtf8(RowFor(tables.types, column.fType).type));
+    }
+    // The values as they were loaded (or saved), so that SaveData writes only
+    // what the user changed.
+    for (const ClassColumn& column : t.columns) {
+        c.Property_New(column.loaded, false, false);
+        c.Property_Type(column.fType == TypeCode::Date ? QStringLiteral("Double")
+                                                       : QString::fromUtf8(RowFor(tables.types, column.fType).type));
     }
 
     for (const XojoMethod& m : tables.trailingMethods)
-        AddMethod(c, m, t, once, tables.types);
+        AddMethod(c, m, t, once, tables);
 
     return c.SourceCode();
 }

@@ -1,6 +1,7 @@
 // What the three class generators (RecordSet, MBS, Swift) do around the text:
 // the save dialog, cancelling, replacing a file, failing writes.
 
+#include "ClassLines.h"
 #include "support/GeneratorTesting.h"
 #include "ReadOnlyFolder.h"
 
@@ -124,43 +125,31 @@ TEST_P(ClassGeneratorRun, NoAddressableRowIsAnError)
     EXPECT_EQ(readFile(path), "old content\n");
 }
 
-// A class whose key the user gives keeps a flag of its own; a column of that
-// name is refused, after the dialog and before the file is touched. So is a
-// Swift key column after the first named like the initialiser's id.
-TEST_P(ClassGeneratorRun, NamesTheClassNeedsAreRefused)
+// Columns named like what the class uses for itself (its flag, the key's
+// parameter, a Swift key column after the first named like the
+// initialiser's id) give a class: the class's own names give way.
+TEST_P(ClassGeneratorRun, NamesTheClassNeedsGiveWay)
 {
     const bool swift = QLatin1String(GetParam().ext) == QLatin1String("swift");
-    TestDatabase db("CREATE TABLE flagged (code TEXT PRIMARY KEY, rowfound integer);"
-                    "CREATE TABLE numbered (id INTEGER PRIMARY KEY, RowFound integer);"
+    TestDatabase db("CREATE TABLE flagged (code TEXT PRIMARY KEY, rowfound integer, mkey TEXT);"
                     "CREATE TABLE second_id (a TEXT, id INTEGER, PRIMARY KEY (a, id));");
     fixture::connectAsCurrent(db);
-    const QString path = dir.filePath(QStringLiteral("kept.") + GetParam().ext);
-    writeFile(path, "old content\n");
+    const QString path = dir.filePath(QStringLiteral("out.") + GetParam().ext);
     const struct {
         const char* table;
-        const char* refused;  // nullptr: a class is written
+        const char* owned;  // a text the class holds for its own renamed name
     } cases[] = {
-        {"flagged", "column named rowfound"},
-        {"numbered", nullptr},  // a row-id key needs no flag
-        {"second_id", swift ? "key column named id" : nullptr},
+        {"flagged", swift ? "var rowfound : Int = 0" : "<ItemName>RowFound_</ItemName>"},  // Swift names keep case
+        {"flagged", swift ? "var mkey : String" : "Where code = :mkey_"},
+        {"second_id", swift ? "init (id_ : String, id : Int)" : "<ObjName>DBsecond_id</ObjName>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         ScopedDialogs dialogs;
         dialogs->answerFile(path);
-        if (!c.refused) {
-            EXPECT_NO_THROW(GetParam().generator(QString::fromLatin1(c.table)));
-            writeFile(path, "old content\n");
-            continue;
-        }
-        try {
-            GetParam().generator(QString::fromLatin1(c.table));
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.refused), std::string::npos) << e.what();
-        }
-        EXPECT_EQ(dialogs->fileRequests.size(), 1u);
-        EXPECT_EQ(readFile(path), "old content\n");
+        EXPECT_NO_THROW(GetParam().generator(QString::fromLatin1(c.table)));
+        const QString text = QString::fromUtf8(readFile(path));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.owned))) << text.toStdString();
     }
     Common::CurrentDB.reset();
     Db();  // back to the standard fixture
@@ -179,7 +168,10 @@ TEST_P(ClassGeneratorRun, EveryFixtureTableGivesAClass)
             << table.toStdString();
         EXPECT_TRUE(text.endsWith(swift ? QStringLiteral("\n  }\n}") : QStringLiteral("\n</block>\n</RBProject>\n")))
             << table.toStdString();
-        EXPECT_TRUE(text.contains(swift ? QStringLiteral("class table_") + table : QStringLiteral("<ObjName>DB") + table + "</ObjName>"))
+        using CodeCutting::classgen::Identifier;
+        using CodeCutting::classgen::Language;
+        EXPECT_TRUE(text.contains(swift ? QStringLiteral("class table_") + Identifier(table, Language::Swift)
+                                        : QStringLiteral("<ObjName>DB") + Identifier(table, Language::Xojo) + "</ObjName>"))
             << table.toStdString();
     }
 }

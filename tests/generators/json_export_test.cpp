@@ -248,16 +248,18 @@ TEST(JSONExport, WalDatabaseStaysUnchanged)
     }
 }
 
-// SELECT * also gives generated columns, which the column list does not hold:
-// the values must still land under the right names.
-TEST(JSONExport, GeneratedColumnDoesNotShiftValues)
+// Generated columns, virtual and stored, are exported in table order with the
+// values SQLite computes for them; the values land under the right names.
+TEST(JSONExport, GeneratedColumnsComeOutWithTheirComputedValues)
 {
-    TestDatabase db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2), c TEXT);"
+    TestDatabase db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2), c TEXT,"
+                 " d TEXT GENERATED ALWAYS AS (upper(c)) STORED);"
                  "INSERT INTO g (a, c) VALUES (1, 'x');");
     connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
-    EXPECT_EQ(readFile(out), "{\n  \"g\": [\n    {\n      \"a\": 1,\n      \"c\": \"x\"\n    }\n  ]\n}\n");
+    EXPECT_EQ(readFile(out), "{\n  \"g\": [\n    {\n      \"a\": 1,\n      \"b\": 2,\n      \"c\": \"x\",\n"
+                             "      \"d\": \"X\"\n    }\n  ]\n}\n");
 }
 
 // A column name that merely begins like another, longer one must not take
@@ -272,7 +274,7 @@ TEST(JSONExport, ShortNameDoesNotTakeALongColumnsValue)
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
     EXPECT_EQ(readFile(out).toStdString(),
-              ("{\n  \"g\": [\n    {\n      \"" + fixture::longColumnNameCut()
+              ("{\n  \"g\": [\n    {\n      \"g\": 7,\n      \"" + fixture::longColumnNameCut()
                + "\": \"long\",\n      \"a\": 1\n    }\n  ]\n}\n")
                   .toStdString());
 }

@@ -8,6 +8,7 @@
 
 #include "support/GeneratedClassRunner.h"
 #include "support/GeneratorTesting.h"
+#include "support/RoundTrip.h"
 
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -33,7 +34,46 @@ struct TableCase {
     Value changeTo;
     Named newKey;     // a new row's key (empty: SQLite or nextTableID numbers it)
     Named newValues;  // a new row's other columns
+    bool faults = false;        // a table of kFaultsSql rather than of the standard fixture
+    QString changeProperty;     // the changed column's property, when its name is no identifier
 };
+
+// Tables that real databases hold and that the classes once damaged on an
+// unchanged save: NULLs (one of two columns must be NULL), values the
+// declared type does not say (geometry, JSON, BLOB, text in NUMERIC), doubles
+// of many digits, text holding ":name", a row whose key is -1, tables of key
+// columns only, names that are no identifiers or are SQL and language words
+// or names the classes use, dates kept as Julian days, Unix seconds and ISO
+// text, and generated columns.
+const char* const kFaultsSql = R"sql(
+CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
+                    CHECK (s IS NULL OR i IS NULL));
+INSERT INTO nulls VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL), (2, NULL, 7, NULL, NULL, NULL, NULL),
+                         (3, 'x', NULL, 1.5, 2.25, '2024-01-02', 1);
+CREATE TABLE geo (fid INTEGER PRIMARY KEY, geom MULTIPOLYGON, meta JSON, u UUID, raw BLOB, num NUMERIC);
+INSERT INTO geo VALUES (1, x'47500003E6100000000001060000', '{"a": 1}', '6f1c2a90-0000-4000-8000-00000000abcd',
+                        x'00414200FF', 'chenyx06etrs.gsb'),
+                       (2, NULL, NULL, NULL, x'', 12);
+CREATE TABLE digits (id INTEGER PRIMARY KEY, v double, r REAL);
+INSERT INTO digits VALUES (1, 298.257222101, 0.1), (2, 6378137.0, 1e-300), (3, 6356752.314245179, -0.0);
+CREATE TABLE notes (id INTEGER PRIMARY KEY, qty integer, body TEXT);
+INSERT INTO notes VALUES (1, 5, 'see :qty and :qty: and :body'), (2, 6, ':mkey:');
+CREATE TABLE gpkg_spatial_ref_sys (srs_id INTEGER PRIMARY KEY, srs_name TEXT);
+INSERT INTO gpkg_spatial_ref_sys VALUES (-1, 'undefined cartesian'), (0, 'undefined geographic'), (4326, 'WGS 84');
+CREATE TABLE link (a integer, b TEXT, PRIMARY KEY (a, b));
+INSERT INTO link VALUES (1, 'x'), (1, 'y'), (2, 'x');
+CREATE TABLE only_key (id INTEGER PRIMARY KEY);
+INSERT INTO only_key VALUES (5), (-1);
+CREATE TABLE "iris data" ("Sepal.Length" double, "my col" TEXT, "group" integer, "case" TEXT, mkey TEXT,
+                          RowFound integer, formatter TEXT, dbCommand TEXT, rows TEXT, s TEXT, "select" TEXT);
+INSERT INTO "iris data" VALUES (5.1, 'a b', 1, 'c', 'k', 0, 'f', 'd', 'r', 's', 'sel'),
+                               (4.9, NULL, 2, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL);
+CREATE TABLE dates (id INTEGER PRIMARY KEY, jd date, unix datetime, iso timestamp, bad date, nul date, note TEXT);
+INSERT INTO dates VALUES (1, 2460311.5, 1704067200, '2024-01-01T08:00:00Z', 'soon', NULL, 'n');
+CREATE TABLE gen (id INTEGER PRIMARY KEY, a integer, b integer GENERATED ALWAYS AS (a * 2) VIRTUAL,
+                  s TEXT, c TEXT GENERATED ALWAYS AS (upper(s)) STORED, t TEXT);
+INSERT INTO gen (id, a, s, t) VALUES (1, 3, 'x', 'first'), (2, NULL, NULL, NULL);
+)sql";
 
 Value I(qint64 v) { return Value::Int(v); }
 Value R(double v) { return Value::Real(v); }
@@ -58,6 +98,24 @@ const TableCase kCases[] = {
     {"REAL/FLOAT columns", "measures", {{"id", I(1)}}, "r", R(0.375), {},
      {{"r", R(1.5)}, {"f", R(2.25)}, {"d", R(-0.5)}, {"small", I(4)}, {"big", I(77)}, {"label", T("l")},
       {"note", T("n")}}},
+    {"NULLs, a CHECK that needs them", "nulls", {{"id", I(2)}}, "c", R(3.5), {}, {{"s", T("new")}}, true},
+    {"geometry, JSON, UUID, BLOB, text in NUMERIC", "geo", {{"fid", I(1)}}, "meta", T("{\"b\": 2}"), {},
+     {{"meta", T("{}")}}, true},
+    {"a BLOB changed: its bytes exactly", "geo", {{"fid", I(2)}}, "raw", T("00FF41"), {},
+     {{"raw", T("4142")}, {"geom", T("0001")}}, true},
+    {"doubles of many digits", "digits", {{"id", I(1)}}, "v", R(6356752.314245179), {},
+     {{"v", R(298.257222101)}, {"r", R(1e-300)}}, true},
+    {"text that holds :name", "notes", {{"id", I(1)}}, "body", T("see :qty: and :qty and :mkey:"), {},
+     {{"qty", I(3)}, {"body", T(":qty: :body :mkey:")}}, true},
+    {"a row whose key is -1", "gpkg_spatial_ref_sys", {{"srs_id", I(-1)}}, "srs_name", T("none"), {},
+     {{"srs_name", T("n")}}, true},
+    {"key columns only, the second one changed", "link", {{"a", I(1)}, {"b", T("y")}}, "b", T("z"),
+     {{"a", I(3)}, {"b", T("w")}}, {}, true},
+    {"odd names", "iris data", {{"rowid", I(1)}}, "Sepal.Length", R(6.25), {},
+     {{"mkey", T("m")}, {"s", T("t")}}, true, "Sepal_Length"},
+    {"dates as Julian days, Unix seconds, ISO text", "dates", {{"id", I(1)}}, "note", T("changed"), {},
+     {{"note", T("new")}}, true},
+    {"generated columns", "gen", {{"id", I(1)}}, "t", T("changed"), {}, {{"a", I(5)}, {"s", T("y")}}, true},
 };
 
 // The table as another connection sees it: one line per row, every column
@@ -127,6 +185,22 @@ QStringList Minus(QStringList a, const QStringList& b)
 // Whether the quoted cell of a dump holds the value.
 bool Holds(const QString& quoted, const Value& v)
 {
+    // NULL loads as the type's empty value; a BLOB's bytes and a date are
+    // compared by the unchanged save, not here.
+    if (quoted == "NULL")
+        return (v.isText() && v.s.isEmpty()) || (v.isInteger() && v.i == 0) || (v.isReal() && v.d == 0)
+               || (v.isBool() && !v.b) || v.isDate();
+    if (quoted.startsWith("X'") && v.isText()) {
+        // a Xojo String holds the bytes; a Swift one their hex digits
+        const QString hex = quoted.mid(2, quoted.size() - 3);
+        return QString::fromLatin1((v.binary ? v.s.toLatin1() : v.s.toUtf8()).toHex().toUpper()) == hex
+               || v.s.toUpper() == hex;
+    }
+    if (v.isDate())
+        return true;
+    // text kept in a numeric column: a number property cannot hold it
+    if ((v.isInteger() || v.isReal()) && quoted.startsWith("'"))
+        return true;
     if (v.isText())
         return quoted == "'" + QString(v.s).replace("'", "''") + "'";
     if (v.isBool())
@@ -233,10 +307,33 @@ const GeneratorUnderTest kGenerators[] = {
 
 const char* const kOperations[] = {"load", "save unchanged", "save changed", "insert", "delete"};
 
+// The property of a column as the classes name it (see ClassTable).
+QString PropertyOf(const TableCase& c, const QString& column, bool swift)
+{
+    if (column == c.changeColumn && !c.changeProperty.isEmpty())
+        return c.changeProperty;
+    // "Case" and "Select" are Xojo words, "case" a Swift one; "group" neither.
+    if (column == "my col")
+        return "my_col";
+    if (column == "case" || (column == "select" && !swift))
+        return column + "_";
+    return column;
+}
+
+// The class text of a table of kFaultsSql.
+QString GenerateFromFaults(Generator generator, const QString& table)
+{
+    TestDatabase db(QString::fromUtf8(kFaultsSql));
+    fixture::connectAsCurrent(db);
+    const QString text = Generate(generator, table);
+    Common::CurrentDB.reset();
+    return text;
+}
+
 // Runs one operation on a fresh copy of the fixture; "ok", "n/a", or what went wrong.
 QString RunOperation(const GeneratorUnderTest& g, const QString& text, const TableCase& c, const QString& op)
 {
-    TestDatabase scratch(fixture::standardSql());
+    TestDatabase scratch(c.faults ? QString::fromUtf8(kFaultsSql) : fixture::standardSql());
     const QString table = QString::fromLatin1(c.table);
     const Table before = Dump(scratch.path(), table);
     const QString loadedLine = RowLine(scratch.path(), table, c.key);
@@ -251,14 +348,14 @@ QString RunOperation(const GeneratorUnderTest& g, const QString& text, const Tab
                 const QString& column = before.columns[k];
                 if (column.compare(c.key[0].first, Qt::CaseInsensitive) == 0 && c.key[0].first != "rowid")
                     continue;
-                const Value v = row->Get(column);
+                const Value v = row->Get(PropertyOf(c, column, QLatin1String(g.name) == QLatin1String("Swift")));
                 if (!Holds(cells[k], v))
                     outcome += column + " read as " + v.describe() + ", row holds " + cells[k] + "; ";
             }
         } else if (op == "save unchanged" || op == "save changed") {
             row->Load(c.key);
             if (op == "save changed")
-                row->Set(c.changeColumn, c.changeTo);
+                row->Set(c.changeProperty.isEmpty() ? c.changeColumn : c.changeProperty, c.changeTo);
             row->Save();
         } else if (op == "insert") {
             row->New(c.newKey);
@@ -316,7 +413,8 @@ TEST(GeneratedClassRoundTrip, EveryOperationAddressesExactlyItsRow)
                        "|---|---|---|---|---|---|---|"};
     for (const TableCase& c : kCases) {
         for (const GeneratorUnderTest& g : kGenerators) {
-            const QString text = Generate(g.generator, QString::fromLatin1(c.table));
+            const QString text = c.faults ? GenerateFromFaults(g.generator, QString::fromLatin1(c.table))
+                                          : Generate(g.generator, QString::fromLatin1(c.table));
             QStringList cells{QString::fromLatin1(c.kind) + " (" + c.table + ")", g.name};
             for (const char* op : kOperations) {
                 QString result;
@@ -353,7 +451,8 @@ TEST(GeneratedClassRoundTrip, TheInterpreterFailsLoudlyOnAnUnknownLine)
 }
 
 // A table and a column whose names hold "&", "<" and ">" give project items
-// that parse, with every text read back as generated.
+// that parse, with every text read back as generated: the names quoted in
+// the SQL, identifiers for the class and its properties.
 TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
 {
     TestDatabase db("CREATE TABLE \"R&D <x>\" (id INTEGER PRIMARY KEY, \"a&b\" TEXT, \"c>d\" integer);");
@@ -365,10 +464,40 @@ TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
         dialogs->answerFile(path);
         g(QStringLiteral("R&D <x>"));
         const classrun::XojoClass cls = classrun::XojoClass::FromItem(QString::fromUtf8(readFile(path)));
-        EXPECT_EQ(cls.name, QStringLiteral("DBR&D <x>"));
-        EXPECT_EQ(cls.types.at("a&b"), QStringLiteral("String"));
-        EXPECT_TRUE(cls.methods.at("savedata").join('\n').contains("insert into R&D <x>(a&b, c>d)"));
-        EXPECT_TRUE(cls.keySetter.join('\n').contains("Select * from R&D <x> Where id = :mkey"));
+        EXPECT_EQ(cls.name, QStringLiteral("DBR_D__x_"));
+        EXPECT_EQ(cls.types.at("a_b"), QStringLiteral("String"));
+        EXPECT_EQ(cls.types.at("c_d"), g == CodeCutting::CreateTableHandling ? "Integer" : "Int64");
+        const QString save = cls.methods.at("savedata").join('\n');
+        EXPECT_TRUE(save.contains("insert into \"\"R&D <x>\"\"(\" + Mid(names, 3)")) << save.toStdString();
+        EXPECT_TRUE(save.contains("\", \"\"a&b\"\" = :a_b")) << save.toStdString();
+        EXPECT_TRUE(cls.keySetter.join('\n').contains("Select * from \"\"R&D <x>\"\" Where id = :mkey"));
+    }
+    Common::CurrentDB.reset();
+}
+
+// Every table of the fixtures, every row loaded and saved unchanged by every
+// class, changes nothing; only the table whose columns hide every name of
+// the row id is refused.
+TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesAnUnchangedSave)
+{
+    TestDatabase standard(fixture::standardSql());
+    TestDatabase faults(QString::fromUtf8(kFaultsSql), "faults.db");
+    const std::pair<const char*, classrun::ClassKind> kinds[] = {{"RecordSet", classrun::ClassKind::RecordSet},
+                                                                  {"MBS", classrun::ClassKind::MBS},
+                                                                  {"Swift", classrun::ClassKind::Swift}};
+    for (const TestDatabase* db : {&standard, &faults}) {
+        for (const QString& table : classrun::TablesOf(db->path())) {
+            for (const auto& [name, kind] : kinds) {
+                const classrun::RoundTripReport r = classrun::RoundTrip(db->path(), table, kind);
+                if (table == "hidden") {
+                    EXPECT_TRUE(r.refused.contains("hide SQLite's row id")) << r.refused.toStdString();
+                    continue;
+                }
+                EXPECT_TRUE(r.clean()) << table.toStdString() << " / " << name << ": " << r.refused.toStdString()
+                                       << r.lines.join("\n").toStdString() << " " << r.summary().toStdString();
+                EXPECT_EQ(r.rows, r.unchanged) << table.toStdString() << " / " << name;
+            }
+        }
     }
     Common::CurrentDB.reset();
 }

@@ -47,13 +47,15 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
         {"date", "D"}, {"DATETIME", "D"}, {"timestamp", "D"}, {"boolean", "B"},
         // Any other type takes the code of SQLite's affinity for it, in the
         // order of SQLite's rules (so "FLOATING POINT" holds "INT": I); a BLOB
-        // and no type give the empty code, never the previous column's.
+        // and no type give the empty code, never the previous column's, and
+        // so does a NUMERIC-affinity name that does not speak of numbers.
         {"REAL", "N"}, {"INT", "I"}, {"FLOAT", "N"}, {"BLOB", ""}, {"DECIMAL(10,2)", "N"},
         {"VARCHAR (20)", "S"}, {"", ""}, {"Integer", "I"}, {"DOUBLE PRECISION", "N"},
         {"BIGINT", "I"}, {"SMALLINT", "I"}, {"unsigned big int", "I"}, {"NVARCHAR(100)", "S"},
         {"NCHAR(5)", "S"}, {"CLOB", "S"}, {"longtext", "S"}, {"CHARINT", "I"}, {"FLOATING POINT", "I"},
-        {"blob(10)", ""}, {"BLOBTEXT", "S"}, {"double(5)", "N"}, {"Real", "N"}, {"VARIANT", "N"},
-        {"BOOL", "N"}, {"numeric(10,2)", "N"}, {"DATETIME2", "N"},
+        {"blob(10)", ""}, {"BLOBTEXT", "S"}, {"double(5)", "N"}, {"Real", "N"}, {"VARIANT", ""},
+        {"BOOL", ""}, {"numeric(10,2)", "N"}, {"DATETIME2", ""},
+        {"MULTIPOLYGON", ""}, {"JSON", ""}, {"UUID", ""}, {"MONEY", ""},
     };
     QString sql = "CREATE TABLE t (";
     std::vector<Col> expected;
@@ -83,7 +85,7 @@ TEST(SetupFields, KeysAndNames)
     } cases[] = {
         {fixture::kUnmatched,
          {{"raw", "", 0}, {"i", "I", 0}, {"r", "N", 0}, {"f", "N", 0}, {"dec", "N", 0}, {"vs", "S", 0},
-          {"untyped", "", 0}, {"small", "I", 0}, {"s", "S", 0}, {"x", "N", 0}},
+          {"untyped", "", 0}, {"small", "I", 0}, {"s", "S", 0}, {"x", "", 0}},
          "", ""},
         {fixture::kTextKey, {{"code", "S", 1}, {"name", "S", 0}, {"amount", "C", 0}}, "code", "S"},
         {fixture::kComposite, {{"a", "I", 1}, {"b", "S", 0}, {"c", "N", 0}}, "a", "I"},
@@ -164,6 +166,36 @@ TEST(SetupFields, NameCutNeverSplitsACharacter)
         EXPECT_EQ(CodeCutting::Flds[0].Name, c.stored);
         EXPECT_LE(CodeCutting::Flds[0].Name.toUtf8().size(), 60);
     }
+}
+
+// Generated columns are listed in table order and marked; a virtual table's
+// hidden columns are not listed; columns of a blob or geometry type are
+// marked as keeping bytes.
+TEST(SetupFields, GeneratedColumnsAreListedAndHiddenOnesLeftOut)
+{
+    TestDatabase db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2) VIRTUAL, c TEXT,"
+                    " d TEXT GENERATED ALWAYS AS (upper(c)) STORED, e BLOB, f MULTIPOLYGON, h JSON);"
+                    "CREATE VIRTUAL TABLE docs USING fts5(title, body);");
+    connectAsCurrent(db);
+    CodeCutting::SetupFields("g");
+    QStringList names, generated, bytes;
+    for (const structField& f : CodeCutting::Flds) {
+        names << f.Name;
+        if (f.generated)
+            generated << f.Name;
+        if (f.bytes)
+            bytes << f.Name;
+    }
+    EXPECT_EQ(names, (QStringList{"a", "b", "c", "d", "e", "f", "h"}));
+    EXPECT_EQ(generated, (QStringList{"b", "d"}));
+    EXPECT_EQ(bytes, (QStringList{"e", "f"}));
+
+    CodeCutting::SetupFields("docs");  // fts5 keeps the hidden columns docs and rank
+    names.clear();
+    for (const structField& f : CodeCutting::Flds)
+        names << f.Name;
+    EXPECT_EQ(names, (QStringList{"title", "body"}));
+    Common::CurrentDB.reset();
 }
 
 TEST(SetupFields, FailsWithoutConnection)

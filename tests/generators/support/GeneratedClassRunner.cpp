@@ -1,6 +1,8 @@
 #include "GeneratedClassRunner.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
+#include <optional>
 #include <QXmlStreamReader>
 #include <charconv>
 #include <functional>
@@ -18,14 +20,42 @@ namespace {
 
 QRegularExpressionMatch full(const QString& pattern, const QString& text)
 {
-    const QRegularExpression re(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(text);
+    // Compiled once per pattern: the interpreters match every line against many.
+    static std::map<QString, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.emplace(pattern, QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                                          QRegularExpression::CaseInsensitiveOption
+                                                              | QRegularExpression::UseUnicodePropertiesOption))
+                 .first;
+    return it->second.match(text);
 }
 
 QString lower(const QString& s)
 {
     return s.toLower();
+}
+
+// Xojo's TotalSeconds count from 1904-01-01, Swift's dates from 1970-01-01.
+const QDateTime kXojoEpoch(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
+const QDateTime kUnixEpoch(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
+
+// A date as SQL text "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"; anything else is no date.
+std::optional<QDateTime> parseSqlDate(const QString& text)
+{
+    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        QDateTime dt = QDateTime::fromString(text, QLatin1String(format));
+        if (dt.isValid()) {
+            dt.setTimeSpec(Qt::UTC);
+            return dt;
+        }
+    }
+    return std::nullopt;
+}
+
+QDateTime fromSeconds(const QDateTime& epoch, double seconds)
+{
+    return epoch.addMSecs(static_cast<qint64>(std::llround(seconds * 1000)));
 }
 
 }  // namespace
@@ -60,6 +90,27 @@ Value Value::Bool(bool v, const QString& type)
     x.b = v;
     return x;
 }
+Value Value::DateAt(double seconds)
+{
+    Value x;
+    x.type = QStringLiteral("Date");
+    x.d = seconds;
+    return x;
+}
+Value Value::Nil()
+{
+    Value x;
+    x.type = QStringLiteral("Nil");
+    return x;
+}
+bool Value::isDate() const
+{
+    return type == "Date";
+}
+bool Value::isNil() const
+{
+    return type == "Nil";
+}
 bool Value::isInteger() const
 {
     return type.compare("Integer", Qt::CaseInsensitive) == 0 || type.compare("Int64", Qt::CaseInsensitive) == 0
@@ -87,6 +138,8 @@ QString Value::describe() const
         return b ? "true" : "false";
     if (isText())
         return "'" + s + "'";
+    if (isDate())
+        return "date " + QString::number(d, 'g', 17);
     return "<" + type + ">";
 }
 
@@ -100,10 +153,15 @@ Value convertTo(const Value& v, const QString& type)
         return Value::Int(v.i, type);
     if (target.isReal() && (v.isReal() || v.isInteger()))
         return Value::Real(v.isReal() ? v.d : static_cast<double>(v.i), type);
-    if (target.isText() && v.isText())
-        return Value::Text(v.s, type);
+    if (target.isText() && v.isText()) {
+        Value x = Value::Text(v.s, type);
+        x.binary = v.binary;
+        return x;
+    }
     if (target.isBool() && v.isBool())
         return Value::Bool(v.b, type);
+    if (target.isDate() && (v.isDate() || v.isNil()))
+        return v;
     fail("cannot assign " + v.type + " " + v.describe() + " to a " + type);
 }
 
@@ -113,6 +171,8 @@ ScratchDb::ScratchDb(const QString& path)
 {
     if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         throw SqlFailure("cannot open " + path.toStdString());
+    // A scratch copy: no need to wait for the disk on every commit.
+    sqlite3_exec(mDb, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
 
 ScratchDb::~ScratchDb()
@@ -141,6 +201,9 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
         switch (c.storage) {
         case SQLITE_INTEGER: sqlite3_bind_int64(stmt, p, c.i); break;
         case SQLITE_FLOAT: sqlite3_bind_double(stmt, p, c.d); break;
+        case SQLITE_BLOB:
+            sqlite3_bind_blob(stmt, p, c.bytes.constData(), static_cast<int>(c.bytes.size()), SQLITE_TRANSIENT);
+            break;
         case SQLITE_TEXT: {
             const QByteArray t = c.text.toUtf8();
             sqlite3_bind_text(stmt, p, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
@@ -166,6 +229,8 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
             cell.d = sqlite3_column_double(stmt, c);
             const unsigned char* t = sqlite3_column_text(stmt, c);
             cell.text = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
+            if (cell.storage == SQLITE_BLOB)
+                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
             row.push_back(cell);
         }
         result.rows.push_back(row);
@@ -375,6 +440,10 @@ Cell cellOf(const Value& v)
     } else if (v.isBool()) {
         c.storage = SQLITE_INTEGER;
         c.i = v.b ? 1 : 0;
+    } else if (v.isDate()) {
+        // MBS's SetAsDate: the date as SQL text
+        c.storage = SQLITE_TEXT;
+        c.text = fromSeconds(kXojoEpoch, v.d).toString("yyyy-MM-dd HH:mm:ss");
     } else {
         fail("no cell for a " + v.type);
     }
@@ -511,26 +580,34 @@ struct XojoObject::Impl {
         *slot = convertTo(v, slot->type);
     }
 
-    // ParamByName: the overload by the value's type; every ":" + name in the
-    // text (Xojo's ReplaceAll ignores case) becomes the value's SQL text.
-    // Str with the overloads' formats is modelled as fixed-point with that
-    // many decimals.
+    // ParamByName: the overload by the value's type; every ":" + name + ":"
+    // in the text (Xojo's ReplaceAll ignores case) becomes the value's SQL
+    // text. Str with the overloads' formats: "-##0" an integer, "-##0.0000"
+    // four decimals, "-0.################e+0" 17 significant digits (the
+    // shortest text that reads back the same stands in for it). A text's ":"
+    // is written as char(58); a Date as SQLDate, or SQLDateTime when it has a
+    // time of day.
     void paramByName(QString& sql, const QString& param, const Value& v)
     {
         QString text;
         if (v.isBool())
             text = v.b ? "1" : "0";
         else if (v.type.compare("Currency", Qt::CaseInsensitive) == 0)
-            text = QString::number(v.d, 'f', 2);
+            text = QString::number(v.d, 'f', 4);
         else if (v.isInteger())
             text = QString::number(v.i);
         else if (v.isText())
-            text = "'" + QString(v.s).replace("'", "''") + "'";
-        else if (v.isReal())
-            text = QString::number(v.d, 'f', 6);
-        else
+            text = "'" + QString(v.s).replace("'", "''").replace(":", "' || char(58) || '") + "'";
+        else if (v.isReal()) {
+            char buf[64];
+            const auto r = std::to_chars(buf, buf + sizeof buf, v.d);
+            text = QString::fromLatin1(buf, r.ptr - buf);
+        } else if (v.isDate()) {
+            const QDateTime dt = fromSeconds(kXojoEpoch, v.d);
+            text = "'" + dt.toString(dt.time() == QTime(0, 0) ? "yyyy-MM-dd" : "yyyy-MM-dd HH:mm:ss") + "'";
+        } else
             fail("ParamByName with a " + v.type);
-        sql.replace(":" + param, text, Qt::CaseInsensitive);
+        sql.replace(":" + param + ":", text, Qt::CaseInsensitive);
     }
 
     void exec(const QString& line, Frame& f)
@@ -541,11 +618,26 @@ struct XojoObject::Impl {
         if ((m = full(R"re(if (.+) then exit sub)re", line)).hasMatch()) {
             if (truth(eval(m.captured(1), f)))
                 throw ExitSub{};
+        } else if ((m = full(R"re(if (.+?) then (.+))re", line)).hasMatch()) {
+            if (truth(eval(m.captured(1), f)))
+                exec(m.captured(2), f);
         } else if ((m = full(R"re(dim (\w+) As (String|Integer|Int64|Boolean|Double)(?: = (.+))?)re", line)).hasMatch()) {
             Value v = defaultOf(m.captured(2));
             if (!m.captured(3).isEmpty())
                 v = convertTo(eval(m.captured(3), f), m.captured(2));
             f.locals[lower(m.captured(1))] = v;
+        } else if ((m = full(R"re(dim ((?:\w+, )+\w+) As String)re", line)).hasMatch()) {
+            for (const QString& name : m.captured(1).split(", "))
+                f.locals[lower(name)] = Value::Text("");
+        } else if ((m = full(R"re((Self\.\w+|\w+)\.TotalSeconds = (.+))re", line)).hasMatch()) {
+            const QString target = m.captured(1).startsWith("Self.", Qt::CaseInsensitive) ? m.captured(1).mid(5) : m.captured(1);
+            Value* slot = lookup(target, f, m.captured(1).startsWith("Self.", Qt::CaseInsensitive));
+            if (!slot || !slot->isDate())
+                fail("TotalSeconds of a Nil or no Date: " + line);
+            const Value v = eval(m.captured(2), f);
+            if (!v.isReal() && !v.isInteger())
+                fail("TotalSeconds set to a " + v.type);
+            slot->d = v.isReal() ? v.d : static_cast<double>(v.i);
         } else if ((m = full(R"re(dim (\w+) As RecordSet = DB\.SQLSelect\((.+)\))re", line)).hasMatch()) {
             needApi(XojoApi::RecordSet, line);
             auto c = std::make_shared<Cursor>();
@@ -585,7 +677,19 @@ struct XojoObject::Impl {
                 dbError = true;
                 dbErrorMessage = e.what();
             }
-        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Double|Boolean)\((.+)\))re", line)).hasMatch()) {
+        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAsBLob\((.+)\))re", line)).hasMatch()) {
+            needApi(XojoApi::MBS, line);
+            auto c = cursor(m.captured(1), f);
+            if (!c)
+                fail("Param on a command not yet made: " + line);
+            const Value v = eval(m.captured(3), f);
+            if (!v.isText())
+                fail("SetAsBLob with a " + v.type);
+            Cell cell;
+            cell.storage = SQLITE_BLOB;
+            cell.bytes = v.binary ? v.s.toLatin1() : v.s.toUtf8();
+            c->params[m.captured(2)] = cell;
+        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Double|Boolean|Date)\((.+)\))re", line)).hasMatch()) {
             needApi(XojoApi::MBS, line);
             auto c = cursor(m.captured(1), f);
             if (!c)
@@ -595,7 +699,8 @@ struct XojoObject::Impl {
             // The MBS setters bind the value as their own type; one that the
             // property's type does not fit would not compile.
             if ((kind == "string" && !v.isText()) || (kind == "long" && !v.isInteger())
-                || (kind == "double" && !v.isReal()) || (kind == "boolean" && !v.isBool()))
+                || (kind == "double" && !v.isReal()) || (kind == "boolean" && !v.isBool())
+                || (kind == "date" && !v.isDate()))
                 fail("SetAs" + m.captured(3) + " with a " + v.type + ": " + line);
             c->params[m.captured(2)] = cellOf(v);
         } else if ((m = full(R"re((\w+)\.Execute)re", line)).hasMatch()) {
@@ -671,7 +776,13 @@ struct XojoObject::Impl {
             fail("no field " + column);
         const Cell& cell = c->result.rows[static_cast<size_t>(c->at)][static_cast<size_t>(index)];
         const QString a = accessor.toLower();
-        if (a == "stringvalue" || a == "asstringvalue")
+        if ((a == "stringvalue" || a == "asstringvalue" || a == "asblob") && cell.storage == SQLITE_BLOB) {
+            // a Xojo String holds the bytes as they are
+            Value v = Value::Text(QString::fromLatin1(cell.bytes));
+            v.binary = true;
+            return v;
+        }
+        if (a == "stringvalue" || a == "asstringvalue" || a == "asblob")
             return Value::Text(cell.text);
         if (a == "integervalue" || a == "aslong")
             return Value::Int(cell.i, "Int64");
@@ -679,6 +790,18 @@ struct XojoObject::Impl {
             return Value::Real(cell.d);
         if (a == "currencyvalue")
             return Value::Real(std::round(cell.d * 10000) / 10000, "Currency");
+        if (a == "datevalue" || a == "asdate" || a == "datevalue.totalseconds" || a == "asdate.totalseconds") {
+            // Nil for NULL and for anything that is no SQL date text
+            std::optional<QDateTime> dt;
+            if (cell.storage == SQLITE_TEXT)
+                dt = parseSqlDate(cell.text);
+            if (a.endsWith(".totalseconds")) {
+                if (!dt)
+                    fail("TotalSeconds of a Nil date in Field(\"" + column + "\")");  // a crash in Xojo
+                return Value::Real(kXojoEpoch.msecsTo(*dt) / 1000.0);
+            }
+            return dt ? Value::DateAt(kXojoEpoch.msecsTo(*dt) / 1000.0) : Value::Nil();
+        }
         if (a == "booleanvalue" || a == "asbool")
             return Value::Bool(cell.storage == SQLITE_TEXT ? cell.text.compare("true", Qt::CaseInsensitive) == 0 || cell.text == "1"
                                                            : cell.d != 0);
@@ -704,6 +827,13 @@ struct XojoObject::Impl {
                 out += textOf(eval(part, f));
             return Value::Text(out);
         }
+        const QStringList either = splitOutsideQuotes(e, " or ");
+        if (either.size() > 1) {
+            for (const QString& part : either)
+                if (truth(eval(part, f)))
+                    return Value::Bool(true);
+            return Value::Bool(false);
+        }
         const QStringList both = splitOutsideQuotes(e, " and ");
         if (both.size() > 1) {
             for (const QString& part : both)
@@ -713,11 +843,26 @@ struct XojoObject::Impl {
         }
         if ((m = full(R"re(not (.+))re", e)).hasMatch())
             return Value::Bool(!truth(eval(m.captured(1), f)));
-        if ((m = full(R"re((\w+) <> nil)re", e)).hasMatch()) {
+        if ((m = full(R"re((\w+) <> nil)re", e)).hasMatch() && !lookup(m.captured(1), f)) {
             if (m.captured(1).compare("dbConnect", Qt::CaseInsensitive) == 0)
                 return Value::Bool(api == XojoApi::MBS);
             auto c = cursor(m.captured(1), f);
             return Value::Bool(c && !c->nil);
+        }
+        if ((m = full(R"re((.+) <> nil)re", e)).hasMatch())
+            return Value::Bool(!eval(m.captured(1), f).isNil());
+        const QStringList ne = splitOutsideQuotes(e, " <> ");
+        if (ne.size() == 2) {
+            const Value a = eval(ne[0], f), b = eval(ne[1], f);
+            if (a.isInteger() && b.isInteger())
+                return Value::Bool(a.i != b.i);
+            if (a.isReal() && b.isReal())
+                return Value::Bool(a.d != b.d);
+            if (a.isBool() && b.isBool())
+                return Value::Bool(a.b != b.b);
+            if (a.isText() && b.isText())
+                return Value::Bool(a.s.compare(b.s, Qt::CaseInsensitive) != 0);  // Xojo's <> ignores case
+            fail("comparison of " + a.type + " with " + b.type + ": " + e);
         }
         const QStringList eq = splitOutsideQuotes(e, " = ");
         if (eq.size() == 2) {
@@ -726,7 +871,26 @@ struct XojoObject::Impl {
                 return Value::Bool(a.i == b.i);
             if (a.isText() && b.isText())
                 return Value::Bool(a.s.compare(b.s, Qt::CaseInsensitive) == 0);  // Xojo's = ignores case
+            if (a.isBool() && b.isBool())
+                return Value::Bool(a.b == b.b);
             fail("comparison of " + a.type + " with " + b.type + ": " + e);
+        }
+        if ((m = full(R"re(StrComp\((\w+), (\w+), 0\))re", e)).hasMatch()) {
+            const Value a = eval(m.captured(1), f), b = eval(m.captured(2), f);
+            if (!a.isText() || !b.isText())
+                fail("StrComp of " + a.type + " and " + b.type);
+            const QByteArray x = a.s.toUtf8(), y = b.s.toUtf8();
+            return Value::Int(x < y ? -1 : x == y ? 0 : 1);
+        }
+        if ((m = full(R"re(Mid\((\w+), (\d+)\))re", e)).hasMatch())
+            return Value::Text(textOf(eval(m.captured(1), f)).mid(m.captured(2).toInt() - 1));
+        if (e.compare("new Date", Qt::CaseInsensitive) == 0)
+            return Value::DateAt(0);  // stands in for the moment it is made
+        if ((m = full(R"re((\w+)\.TotalSeconds)re", e)).hasMatch()) {
+            const Value d = eval(m.captured(1), f);
+            if (!d.isDate())
+                fail("TotalSeconds of a " + d.type);
+            return Value::Real(d.d);
         }
         if ((m = full(R"re((\w+)\.eof)re", e)).hasMatch()) {
             auto c = cursor(m.captured(1), f);
@@ -744,8 +908,14 @@ struct XojoObject::Impl {
             return Value::Bool(dbError);
         if (full(R"re((DB|dbConnect)\.ErrorMessage)re", e).hasMatch())
             return Value::Text(dbErrorMessage);
-        if ((m = full(R"re((\w+)\.Field\("([^"]*)"\)\.(\w+))re", e)).hasMatch())
-            return field(m.captured(1), m.captured(2), m.captured(3), f);
+        if ((m = full(R"re((\w+)\.Field\("((?:[^"]|"")*)"\)\.(\w+(?:\.TotalSeconds)?))re", e)).hasMatch())
+            return field(m.captured(1), m.captured(2).replace("\"\"", "\""), m.captured(3), f);
+        if ((m = full(R"re(EncodeHex\((\w+)\))re", e)).hasMatch()) {
+            const Value v = eval(m.captured(1), f);
+            if (!v.isText())
+                fail("EncodeHex of a " + v.type);
+            return Value::Text(QString::fromLatin1((v.binary ? v.s.toLatin1() : v.s.toUtf8()).toHex().toUpper()));
+        }
         if ((m = full(R"re(Str\((.+)\))re", e)).hasMatch()) {
             const Value v = eval(m.captured(1), f);
             if (!v.isInteger())
@@ -927,6 +1097,7 @@ Value SwiftObject::Get(const QString& property) const
 void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& parameters)
 {
     std::map<QString, Value> locals = parameters;
+    std::map<QString, QStringList> arrays;  // the [String] locals
     std::vector<std::vector<QString>> rows;
     std::vector<QString> s;
     bool haveRows = false, haveS = false;
@@ -954,8 +1125,17 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             fail("s[" + index + "] beyond the row");  // a trap in Swift
         return s[i];
     };
+    // The class's locals may carry other names where a column takes theirs
+    // (s_, rows_, dbCommand_): read as the usual names.
+    QString sName = QStringLiteral("s");
+    auto usual = [&](QString e) {
+        if (sName != QLatin1String("s"))
+            e.replace(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(sName) + QStringLiteral("(?=[\\[.])")),
+                      QStringLiteral("s"));
+        return e;
+    };
     std::function<Value(const QString&)> eval = [&](const QString& raw) -> Value {
-        const QString e = raw.trimmed();
+        const QString e = usual(raw.trimmed());
         QRegularExpressionMatch m;
         if (e == "\"\"")
             return Value::Text("", "String");
@@ -978,6 +1158,13 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             const double v = element(m.captured(1)).toDouble(&ok);
             return Value::Real(ok ? v : 0, "Double");
         }
+        if ((m = full(R"re(s\[(\d+)\]\.asSQLDate\(\))re", e)).hasMatch()) {
+            // the target project's conversion: an SQL date text, else 1970-01-01
+            const std::optional<QDateTime> dt = parseSqlDate(element(m.captured(1)));
+            return Value::DateAt(dt ? kUnixEpoch.msecsTo(*dt) / 1000.0 : 0);
+        }
+        if (e == "Date()")
+            return Value::DateAt(0);  // stands in for the moment it is made
         if ((m = full(R"re(\["1", "true"\]\.contains\(s\[(\d+)\]\.lowercased\(\)\))re", e)).hasMatch()) {
             const QString t = element(m.captured(1)).toLower();
             return Value::Bool(t == "1" || t == "true", "Bool");
@@ -987,8 +1174,21 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
                 fail("s read before it is set");
             return Value::Bool((e == "s.isEmpty") == s.empty(), "Bool");
         }
-        if (e == "!rowFound")
-            return Value::Bool(!valueOf("rowFound").b, "Bool");
+        if ((m = full(R"re(!(\w+)\.isEmpty)re", e)).hasMatch() && arrays.count(m.captured(1)))
+            return Value::Bool(!arrays[m.captured(1)].isEmpty(), "Bool");
+        if ((m = full(R"re(!([A-Za-z_]\w*))re", e)).hasMatch()) {
+            const Value v = valueOf(m.captured(1));
+            if (!v.isBool())
+                fail("! on a " + v.type);
+            return Value::Bool(!v.b, "Bool");
+        }
+        if ((m = full(R"re((\S+) != (\S+))re", e)).hasMatch()) {
+            const Value a = valueOf(m.captured(1)), b = valueOf(m.captured(2));
+            if (a.type != b.type)
+                fail("!= on " + a.type + " and " + b.type);
+            const bool same = a.isInteger() ? a.i == b.i : a.isText() ? a.s == b.s : a.isBool() ? a.b == b.b : a.d == b.d;
+            return Value::Bool(!same, "Bool");
+        }
         if ((m = full(R"re((\S+) == (-?\d+))re", e)).hasMatch()) {
             const Value a = valueOf(m.captured(1));
             if (!a.isInteger())
@@ -1012,6 +1212,10 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
                 out += inner[i];
                 continue;
             }
+            if (i + 1 < inner.size() && (inner[i + 1] == '"' || inner[i + 1] == '\\')) {
+                out += inner[++i];
+                continue;
+            }
             if (i + 1 >= inner.size() || inner[i + 1] != '(')
                 fail("an escape the interpreter does not know: " + text);
             int depth = 0;
@@ -1033,6 +1237,19 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
                 if (!v.isText())
                     fail("replacingOccurrences on a " + v.type);
                 out += QString(v.s).replace("'", "''");
+                continue;
+            }
+            if ((m = full(R"re((\w+)\.joined\(separator: ", "\))re", expr)).hasMatch()) {
+                if (!arrays.count(m.captured(1)))
+                    fail("joined on no array: " + expr);
+                out += arrays[m.captured(1)].join(", ");
+                continue;
+            }
+            if ((m = full(R"re(\w+\.string\(from: (\S+)\))re", expr)).hasMatch()) {
+                const Value d = valueOf(m.captured(1));
+                if (!d.isDate())
+                    fail("formatter.string of a " + d.type);
+                out += fromSeconds(kUnixEpoch, d.d).toString("yyyy-MM-dd HH:mm:ss");
                 continue;
             }
             const Value v = valueOf(expr);
@@ -1086,17 +1303,26 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
         }
         if (!running())
             continue;
-        if (line == "let formatter = DateFormatter()" || line == "formatter.dateFormat = \"yyyy-MM-dd HH:mm:ss\"")
-            continue;  // dates are not interpolated here: formatter.string fails below
-        if ((m = full(R"re(let dbCommand = (".*"))re", line)).hasMatch()) {
-            locals["dbCommand"] = Value::Text(literal(m.captured(1)), "String");
-        } else if ((m = full(R"re(let rows = dbRows\(dbCommand, numColumns: (\d+)\))re", line)).hasMatch()) {
+        if (full(R"re(let \w+ = DateFormatter\(\))re", line).hasMatch()
+            || full(R"re(\w+\.dateFormat = "yyyy-MM-dd HH:mm:ss")re", line).hasMatch())
+            continue;  // formatter.string below writes that format
+        if ((m = full(R"re(var (\w+) = \[(".*")\])re", line)).hasMatch()) {
+            arrays[m.captured(1)] = QStringList{literal(m.captured(2))};
+        } else if ((m = full(R"re(var (\w+) : \[String\] = \[\])re", line)).hasMatch()) {
+            arrays[m.captured(1)] = QStringList{};
+        } else if ((m = full(R"re((\w+)\.append\((".*")\))re", line)).hasMatch()) {
+            if (!arrays.count(m.captured(1)))
+                fail("append to no array: " + line);
+            arrays[m.captured(1)] << literal(m.captured(2));
+        } else if ((m = full(R"re(let (dbCommand_*) = (".*"))re", line)).hasMatch()) {
+            locals[m.captured(1)] = Value::Text(literal(m.captured(2)), "String");
+        } else if ((m = full(R"re(let rows_* = dbRows\((dbCommand_*), numColumns: (\d+)\))re", line)).hasMatch()) {
             // The target project's dbRows: every row as texts (NULL as ""),
             // one empty row when nothing matched.
-            const ResultSet r = mDb.Run(valueOf("dbCommand").s);
+            const ResultSet r = mDb.Run(valueOf(m.captured(1)).s);
             rows.clear();
             for (const Row& row : r.rows) {
-                if (row.size() != m.captured(1).toULong())
+                if (row.size() != m.captured(2).toULong())
                     fail("dbRows: numColumns does not match the select");
                 std::vector<QString> texts;
                 for (const Cell& c : row)
@@ -1106,18 +1332,21 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             if (rows.empty())
                 rows.push_back({});
             haveRows = true;
-        } else if (line == "let s = rows[0]") {
+        } else if ((m = full(R"re(let (s_*) = rows_*\[0\])re", line)).hasMatch()) {
+            sName = m.captured(1);
             if (!haveRows)
                 fail("rows read before dbRows");
             s = rows[0];
             haveS = true;
         } else if ((m = full(R"re((\S+) = nextTableID\(tableName: "([^"]*)", IDName: "([^"]*)"\))re", line)).hasMatch()) {
             // The target project's next id: one more than the largest.
-            const ResultSet r = mDb.Run("SELECT coalesce(max(" + m.captured(3) + "), 0) + 1 FROM " + m.captured(2));
+            auto quoted = [](QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; };
+            const ResultSet r = mDb.Run("SELECT coalesce(max(" + quoted(m.captured(3)) + "), 0) + 1 FROM "
+                                        + quoted(m.captured(2)));
             mProps.at(m.captured(1)) = Value::Int(r.rows.at(0).at(0).i, "Int");
-        } else if (line == "updateDatabase(dbCommand)") {
+        } else if ((m = full(R"re(updateDatabase\((dbCommand_*)\))re", line)).hasMatch()) {
             try {
-                mDb.Run(valueOf("dbCommand").s);
+                mDb.Run(valueOf(m.captured(1)).s);
             } catch (const SqlFailure& e) {
                 Failures << QString::fromUtf8(e.what());
             }

@@ -35,24 +35,31 @@ struct InterpreterError : std::runtime_error {
 };
 
 // A value of the generated code. type is the declared type as the class
-// names it (Integer, Int64, Double, Currency, String, Boolean; Swift: Int,
-// Double, String, Bool).
+// names it (Integer, Int64, Double, Currency, String, Boolean, Date; Swift:
+// Int, Double, String, Bool, Date; "Nil" for Xojo's Nil). A Date holds its
+// seconds in d: Xojo's TotalSeconds (from 1904-01-01) or, in Swift, seconds
+// from 1970-01-01; both read as UTC here.
 struct Value {
     QString type;
     qint64 i = 0;
     double d = 0;
     QString s;
     bool b = false;
+    bool binary = false;  // s holds bytes, one character each (a BLOB read into a Xojo String)
 
     static Value Int(qint64 v, const QString& type = QStringLiteral("Integer"));
     static Value Real(double v, const QString& type = QStringLiteral("Double"));
     static Value Text(const QString& v, const QString& type = QStringLiteral("String"));
     static Value Bool(bool v, const QString& type = QStringLiteral("Boolean"));
+    static Value DateAt(double seconds);  // a Date
+    static Value Nil();
 
     bool isInteger() const;
     bool isReal() const;
     bool isText() const;
     bool isBool() const;
+    bool isDate() const;
+    bool isNil() const;
     QString describe() const;
 };
 
@@ -62,6 +69,7 @@ struct Cell {
     qint64 i = 0;
     double d = 0;
     QString text;  // sqlite3_column_text
+    QByteArray bytes;  // a BLOB's bytes (sqlite3_column_blob); bound as the blob when storage is BLOB
 };
 using Row = std::vector<Cell>;
 

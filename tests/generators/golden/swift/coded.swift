@@ -13,10 +13,12 @@ class table_coded
   var n : Double = 0.0
   private var rowFound : Bool = false
   var label : String = ""
+  private var loaded_label : String = ""
 
   init () {
     n = 0.0
     label = ""
+    loaded_label = label
   }
 
   init (id : Double) {
@@ -30,6 +32,7 @@ class table_coded
     } else {
       self.label = s[1]
     }
+    self.loaded_label = self.label
   }
 
   func setID (id : Double) {
@@ -43,18 +46,32 @@ class table_coded
     } else {
       self.label = s[1]
     }
+    self.loaded_label = self.label
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if !rowFound {
-      let dbCommand = "insert into coded(n, label) values (\(n), '\(label.replacingOccurrences(of: "'", with: "''"))');"
+      var names = ["n"]
+      var values = ["\(n)"]
+      if label != loaded_label {
+        names.append("label")
+        values.append("'\(label.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      let dbCommand = "insert into coded(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
       rowFound = true
     } else {
-      let dbCommand = "update coded set label = '\(label.replacingOccurrences(of: "'", with: "''"))' where n = \(n);"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if label != loaded_label {
+        sets.append("label = '\(label.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update coded set \(sets.joined(separator: ", ")) where n = \(n);"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_label = label
   }
 }

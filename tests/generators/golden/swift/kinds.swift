@@ -11,22 +11,30 @@ import UIKit
 class table_kinds
 {
   var id : Int = -1
+  private var rowFound : Bool = false
   var n : Double = 0.0
+  private var loaded_n : Double = 0.0
   var c : Double = 0.0
+  private var loaded_c : Double = 0.0
   var b : Bool = false
+  private var loaded_b : Bool = false
 
   init () {
     id = -1
     n = 0.0
+    loaded_n = n
     c = 0.0
+    loaded_c = c
     b = false
+    loaded_b = b
   }
 
-  init (id : Int) {
-    self.id = id
-    let dbCommand = "Select id, n, c, b From kinds Where id = \(id);"
+  init (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id, n, c, b From kinds Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.n = 0.0
       self.c = 0.0
@@ -36,13 +44,17 @@ class table_kinds
       self.c = s[2].asDouble()
       self.b = ["1", "true"].contains(s[3].lowercased())
     }
+    self.loaded_n = self.n
+    self.loaded_c = self.c
+    self.loaded_b = self.b
   }
 
-  func setID (id : Int) {
-    self.id = id
-    let dbCommand = "Select id, n, c, b From kinds Where id = \(id);"
+  func setID (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id, n, c, b From kinds Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.n = 0.0
       self.c = 0.0
@@ -52,18 +64,51 @@ class table_kinds
       self.c = s[2].asDouble()
       self.b = ["1", "true"].contains(s[3].lowercased())
     }
+    self.loaded_n = self.n
+    self.loaded_c = self.c
+    self.loaded_b = self.b
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if id == -1 {
+    if !rowFound {
       id = nextTableID(tableName: "kinds", IDName: "id")
-      let dbCommand = "insert into kinds(id, n, c, b) values (\(id), \(n), \(c), \(b));"
+      var names = ["id"]
+      var values = ["\(id)"]
+      if n != loaded_n {
+        names.append("n")
+        values.append("\(n)")
+      }
+      if c != loaded_c {
+        names.append("c")
+        values.append("\(c)")
+      }
+      if b != loaded_b {
+        names.append("b")
+        values.append("\(b)")
+      }
+      let dbCommand = "insert into kinds(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update kinds set n = \(n), c = \(c), b = \(b) where id = \(id);"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if n != loaded_n {
+        sets.append("n = \(n)")
+      }
+      if c != loaded_c {
+        sets.append("c = \(c)")
+      }
+      if b != loaded_b {
+        sets.append("b = \(b)")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update kinds set \(sets.joined(separator: ", ")) where id = \(id);"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_n = n
+    loaded_c = c
+    loaded_b = b
   }
 }

@@ -8,65 +8,106 @@ import UIKit
 
 // my "odd" täble Table
 
-class table_my "odd" täble
+class table_my__odd__täble
 {
-  var first name : String = ""
+  var first_name : String = ""
   private var rowFound : Bool = false
   var größe : Int = 0
-  var it's : Double = 0.0
-  var say "hi" : Date = Date()
+  private var loaded_größe : Int = 0
+  var it_s : Double = 0.0
+  private var loaded_it_s : Double = 0.0
+  var say__hi_ : Date = Date()
+  private var loaded_say__hi_ : Date = Date()
 
   init () {
-    first name = ""
+    first_name = ""
     größe = 0
-    it's = 0.0
-    say "hi" = Date()
+    loaded_größe = größe
+    it_s = 0.0
+    loaded_it_s = it_s
+    say__hi_ = Date()
+    loaded_say__hi_ = say__hi_
   }
 
   init (id : String) {
-    self.first name = id
-    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = '\(id.replacingOccurrences(of: "'", with: "''"))';"
+    self.first_name = id
+    let dbCommand = "Select \"first name\", \"größe\", \"it's\", \"say \"\"hi\"\"\" From \"my \"\"odd\"\" täble\" Where \"first name\" = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.größe = 0
-      self.it's = 0.0
-      self.say "hi" = Date()
+      self.it_s = 0.0
+      self.say__hi_ = Date()
     } else {
       self.größe = s[1].asInteger()
-      self.it's = s[2].asDouble()
-      self.say "hi" = s[3].asSQLDate()
+      self.it_s = s[2].asDouble()
+      self.say__hi_ = s[3].asSQLDate()
     }
+    self.loaded_größe = self.größe
+    self.loaded_it_s = self.it_s
+    self.loaded_say__hi_ = self.say__hi_
   }
 
   func setID (id : String) {
-    self.first name = id
-    let dbCommand = "Select first name, größe, it's, say "hi" From my "odd" täble Where first name = '\(id.replacingOccurrences(of: "'", with: "''"))';"
+    self.first_name = id
+    let dbCommand = "Select \"first name\", \"größe\", \"it's\", \"say \"\"hi\"\"\" From \"my \"\"odd\"\" täble\" Where \"first name\" = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.größe = 0
-      self.it's = 0.0
-      self.say "hi" = Date()
+      self.it_s = 0.0
+      self.say__hi_ = Date()
     } else {
       self.größe = s[1].asInteger()
-      self.it's = s[2].asDouble()
-      self.say "hi" = s[3].asSQLDate()
+      self.it_s = s[2].asDouble()
+      self.say__hi_ = s[3].asSQLDate()
     }
+    self.loaded_größe = self.größe
+    self.loaded_it_s = self.it_s
+    self.loaded_say__hi_ = self.say__hi_
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if !rowFound {
-      let dbCommand = "insert into my "odd" täble(first name, größe, it's, say "hi") values ('\(first name.replacingOccurrences(of: "'", with: "''"))', \(größe), \(it's), '\(formatter.string(from: say "hi"))');"
+      var names = ["\"first name\""]
+      var values = ["'\(first_name.replacingOccurrences(of: "'", with: "''"))'"]
+      if größe != loaded_größe {
+        names.append("\"größe\"")
+        values.append("\(größe)")
+      }
+      if it_s != loaded_it_s {
+        names.append("\"it's\"")
+        values.append("\(it_s)")
+      }
+      if say__hi_ != loaded_say__hi_ {
+        names.append("\"say \"\"hi\"\"\"")
+        values.append("'\(formatter.string(from: say__hi_))'")
+      }
+      let dbCommand = "insert into \"my \"\"odd\"\" täble\"(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
       rowFound = true
     } else {
-      let dbCommand = "update my "odd" täble set größe = \(größe), it's = \(it's), say "hi" = '\(formatter.string(from: say "hi"))' where first name = '\(first name.replacingOccurrences(of: "'", with: "''"))';"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if größe != loaded_größe {
+        sets.append("\"größe\" = \(größe)")
+      }
+      if it_s != loaded_it_s {
+        sets.append("\"it's\" = \(it_s)")
+      }
+      if say__hi_ != loaded_say__hi_ {
+        sets.append("\"say \"\"hi\"\"\" = '\(formatter.string(from: say__hi_))'")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update \"my \"\"odd\"\" täble\" set \(sets.joined(separator: ", ")) where \"first name\" = '\(first_name.replacingOccurrences(of: "'", with: "''"))';"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_größe = größe
+    loaded_it_s = it_s
+    loaded_say__hi_ = say__hi_
   }
 }

@@ -13,12 +13,16 @@ class table_pairs
   var a : Int = -1
   private var rowFound : Bool = false
   var b : String = ""
+  private var loaded_b : String = ""
   var c : Double = 0.0
+  private var loaded_c : Double = 0.0
 
   init () {
     a = -1
     b = ""
+    loaded_b = b
     c = 0.0
+    loaded_c = c
   }
 
   init (id : Int, b : String) {
@@ -33,6 +37,8 @@ class table_pairs
     } else {
       self.c = s[2].asDouble()
     }
+    self.loaded_b = self.b
+    self.loaded_c = self.c
   }
 
   func setID (id : Int, b : String) {
@@ -47,18 +53,39 @@ class table_pairs
     } else {
       self.c = s[2].asDouble()
     }
+    self.loaded_b = self.b
+    self.loaded_c = self.c
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if !rowFound {
-      let dbCommand = "insert into pairs(a, b, c) values (\(a), '\(b.replacingOccurrences(of: "'", with: "''"))', \(c));"
+      var names = ["a"]
+      var values = ["\(a)"]
+      names.append("b")
+      values.append("'\(b.replacingOccurrences(of: "'", with: "''"))'")
+      if c != loaded_c {
+        names.append("c")
+        values.append("\(c)")
+      }
+      let dbCommand = "insert into pairs(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
       rowFound = true
     } else {
-      let dbCommand = "update pairs set b = '\(b.replacingOccurrences(of: "'", with: "''"))', c = \(c) where a = \(a) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if b != loaded_b {
+        sets.append("b = '\(b.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if c != loaded_c {
+        sets.append("c = \(c)")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update pairs set \(sets.joined(separator: ", ")) where a = \(a) and b = '\(loaded_b.replacingOccurrences(of: "'", with: "''"))';"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_b = b
+    loaded_c = c
   }
 }

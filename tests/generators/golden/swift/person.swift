@@ -11,24 +11,34 @@ import UIKit
 class table_person
 {
   var id : Int = -1
+  private var rowFound : Bool = false
   var name : String = ""
+  private var loaded_name : String = ""
   var age : Int = 0
+  private var loaded_age : Int = 0
   var score : Double = 0.0
+  private var loaded_score : Double = 0.0
   var born : Date = Date()
+  private var loaded_born : Date = Date()
 
   init () {
     id = -1
     name = ""
+    loaded_name = name
     age = 0
+    loaded_age = age
     score = 0.0
+    loaded_score = score
     born = Date()
+    loaded_born = born
   }
 
-  init (id : Int) {
-    self.id = id
-    let dbCommand = "Select id, name, age, score, born From person Where id = \(id);"
+  init (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id, name, age, score, born From person Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.name = ""
       self.age = 0
@@ -40,13 +50,18 @@ class table_person
       self.score = s[3].asDouble()
       self.born = s[4].asSQLDate()
     }
+    self.loaded_name = self.name
+    self.loaded_age = self.age
+    self.loaded_score = self.score
+    self.loaded_born = self.born
   }
 
-  func setID (id : Int) {
-    self.id = id
-    let dbCommand = "Select id, name, age, score, born From person Where id = \(id);"
+  func setID (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id, name, age, score, born From person Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.name = ""
       self.age = 0
@@ -58,18 +73,60 @@ class table_person
       self.score = s[3].asDouble()
       self.born = s[4].asSQLDate()
     }
+    self.loaded_name = self.name
+    self.loaded_age = self.age
+    self.loaded_score = self.score
+    self.loaded_born = self.born
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if id == -1 {
+    if !rowFound {
       id = nextTableID(tableName: "person", IDName: "id")
-      let dbCommand = "insert into person(id, name, age, score, born) values (\(id), '\(name.replacingOccurrences(of: "'", with: "''"))', \(age), \(score), '\(formatter.string(from: born))');"
+      var names = ["id"]
+      var values = ["\(id)"]
+      if name != loaded_name {
+        names.append("name")
+        values.append("'\(name.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if age != loaded_age {
+        names.append("age")
+        values.append("\(age)")
+      }
+      if score != loaded_score {
+        names.append("score")
+        values.append("\(score)")
+      }
+      if born != loaded_born {
+        names.append("born")
+        values.append("'\(formatter.string(from: born))'")
+      }
+      let dbCommand = "insert into person(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update person set name = '\(name.replacingOccurrences(of: "'", with: "''"))', age = \(age), score = \(score), born = '\(formatter.string(from: born))' where id = \(id);"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if name != loaded_name {
+        sets.append("name = '\(name.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if age != loaded_age {
+        sets.append("age = \(age)")
+      }
+      if score != loaded_score {
+        sets.append("score = \(score)")
+      }
+      if born != loaded_born {
+        sets.append("born = '\(formatter.string(from: born))'")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update person set \(sets.joined(separator: ", ")) where id = \(id);"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_name = name
+    loaded_age = age
+    loaded_score = score
+    loaded_born = born
   }
 }

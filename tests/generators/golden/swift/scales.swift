@@ -11,22 +11,30 @@ import UIKit
 class table_scales
 {
   var id : Int = -1
+  private var rowFound : Bool = false
   var scale_difference : Double = 0.0
+  private var loaded_scale_difference : Double = 0.0
   var scale_difference_uom_auth_name : String = ""
+  private var loaded_scale_difference_uom_auth_name : String = ""
   var mkeys : String = ""
+  private var loaded_mkeys : String = ""
 
   init () {
     id = -1
     scale_difference = 0.0
+    loaded_scale_difference = scale_difference
     scale_difference_uom_auth_name = ""
+    loaded_scale_difference_uom_auth_name = scale_difference_uom_auth_name
     mkeys = ""
+    loaded_mkeys = mkeys
   }
 
-  init (id : Int) {
-    self.id = id
-    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
+  init (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.scale_difference = 0.0
       self.scale_difference_uom_auth_name = ""
@@ -36,13 +44,17 @@ class table_scales
       self.scale_difference_uom_auth_name = s[2]
       self.mkeys = s[3]
     }
+    self.loaded_scale_difference = self.scale_difference
+    self.loaded_scale_difference_uom_auth_name = self.scale_difference_uom_auth_name
+    self.loaded_mkeys = self.mkeys
   }
 
-  func setID (id : Int) {
-    self.id = id
-    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
+  func setID (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
       self.scale_difference = 0.0
       self.scale_difference_uom_auth_name = ""
@@ -52,18 +64,51 @@ class table_scales
       self.scale_difference_uom_auth_name = s[2]
       self.mkeys = s[3]
     }
+    self.loaded_scale_difference = self.scale_difference
+    self.loaded_scale_difference_uom_auth_name = self.scale_difference_uom_auth_name
+    self.loaded_mkeys = self.mkeys
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if id == -1 {
+    if !rowFound {
       id = nextTableID(tableName: "scales", IDName: "id")
-      let dbCommand = "insert into scales(id, scale_difference, scale_difference_uom_auth_name, mkeys) values (\(id), \(scale_difference), '\(scale_difference_uom_auth_name.replacingOccurrences(of: "'", with: "''"))', '\(mkeys.replacingOccurrences(of: "'", with: "''"))');"
+      var names = ["id"]
+      var values = ["\(id)"]
+      if scale_difference != loaded_scale_difference {
+        names.append("scale_difference")
+        values.append("\(scale_difference)")
+      }
+      if scale_difference_uom_auth_name != loaded_scale_difference_uom_auth_name {
+        names.append("scale_difference_uom_auth_name")
+        values.append("'\(scale_difference_uom_auth_name.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if mkeys != loaded_mkeys {
+        names.append("mkeys")
+        values.append("'\(mkeys.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      let dbCommand = "insert into scales(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update scales set scale_difference = \(scale_difference), scale_difference_uom_auth_name = '\(scale_difference_uom_auth_name.replacingOccurrences(of: "'", with: "''"))', mkeys = '\(mkeys.replacingOccurrences(of: "'", with: "''"))' where id = \(id);"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if scale_difference != loaded_scale_difference {
+        sets.append("scale_difference = \(scale_difference)")
+      }
+      if scale_difference_uom_auth_name != loaded_scale_difference_uom_auth_name {
+        sets.append("scale_difference_uom_auth_name = '\(scale_difference_uom_auth_name.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if mkeys != loaded_mkeys {
+        sets.append("mkeys = '\(mkeys.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update scales set \(sets.joined(separator: ", ")) where id = \(id);"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_scale_difference = scale_difference
+    loaded_scale_difference_uom_auth_name = scale_difference_uom_auth_name
+    loaded_mkeys = mkeys
   }
 }

@@ -13,12 +13,16 @@ class table_settings
   var name : String = ""
   private var rowFound : Bool = false
   var Value : String = ""
+  private var loaded_Value : String = ""
   var rank : Int = 0
+  private var loaded_rank : Int = 0
 
   init () {
     name = ""
     Value = ""
+    loaded_Value = Value
     rank = 0
+    loaded_rank = rank
   }
 
   init (id : String) {
@@ -34,6 +38,8 @@ class table_settings
       self.Value = s[1]
       self.rank = s[2].asInteger()
     }
+    self.loaded_Value = self.Value
+    self.loaded_rank = self.rank
   }
 
   func setID (id : String) {
@@ -49,18 +55,41 @@ class table_settings
       self.Value = s[1]
       self.rank = s[2].asInteger()
     }
+    self.loaded_Value = self.Value
+    self.loaded_rank = self.rank
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if !rowFound {
-      let dbCommand = "insert into settings(name, Value, rank) values ('\(name.replacingOccurrences(of: "'", with: "''"))', '\(Value.replacingOccurrences(of: "'", with: "''"))', \(rank));"
+      var names = ["name"]
+      var values = ["'\(name.replacingOccurrences(of: "'", with: "''"))'"]
+      if Value != loaded_Value {
+        names.append("Value")
+        values.append("'\(Value.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if rank != loaded_rank {
+        names.append("rank")
+        values.append("\(rank)")
+      }
+      let dbCommand = "insert into settings(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
       rowFound = true
     } else {
-      let dbCommand = "update settings set Value = '\(Value.replacingOccurrences(of: "'", with: "''"))', rank = \(rank) where name = '\(name.replacingOccurrences(of: "'", with: "''"))';"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if Value != loaded_Value {
+        sets.append("Value = '\(Value.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if rank != loaded_rank {
+        sets.append("rank = \(rank)")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update settings set \(sets.joined(separator: ", ")) where name = '\(name.replacingOccurrences(of: "'", with: "''"))';"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_Value = Value
+    loaded_rank = rank
   }
 }

@@ -13,18 +13,22 @@ class table_tagged
   var id : Int = -1
   private var rowFound : Bool = false
   var value : String = ""
+  private var loaded_value : String = ""
   var note : String = ""
+  private var loaded_note : String = ""
 
   init () {
     id = -1
     value = ""
+    loaded_value = value
     note = ""
+    loaded_note = note
   }
 
-  init (id : Int, value : String) {
-    self.id = id
+  init (id_ : Int, value : String) {
+    self.id = id_
     self.value = value
-    let dbCommand = "Select id, value, note From tagged Where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select id, value, note From tagged Where id = \(id_) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -33,12 +37,14 @@ class table_tagged
     } else {
       self.note = s[2]
     }
+    self.loaded_value = self.value
+    self.loaded_note = self.note
   }
 
-  func setID (id : Int, value : String) {
-    self.id = id
+  func setID (id_ : Int, value : String) {
+    self.id = id_
     self.value = value
-    let dbCommand = "Select id, value, note From tagged Where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select id, value, note From tagged Where id = \(id_) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -47,18 +53,39 @@ class table_tagged
     } else {
       self.note = s[2]
     }
+    self.loaded_value = self.value
+    self.loaded_note = self.note
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if !rowFound {
-      let dbCommand = "insert into tagged(id, value, note) values (\(id), '\(value.replacingOccurrences(of: "'", with: "''"))', '\(note.replacingOccurrences(of: "'", with: "''"))');"
+      var names = ["id"]
+      var values = ["\(id)"]
+      names.append("value")
+      values.append("'\(value.replacingOccurrences(of: "'", with: "''"))'")
+      if note != loaded_note {
+        names.append("note")
+        values.append("'\(note.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      let dbCommand = "insert into tagged(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
       rowFound = true
     } else {
-      let dbCommand = "update tagged set value = '\(value.replacingOccurrences(of: "'", with: "''"))', note = '\(note.replacingOccurrences(of: "'", with: "''"))' where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if value != loaded_value {
+        sets.append("value = '\(value.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if note != loaded_note {
+        sets.append("note = '\(note.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update tagged set \(sets.joined(separator: ", ")) where id = \(id) and value = '\(loaded_value.replacingOccurrences(of: "'", with: "''"))';"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_value = value
+    loaded_note = note
   }
 }

@@ -11,26 +11,29 @@ import UIKit
 class table_tags
 {
   var id : Int = -1
+  private var rowFound : Bool = false
 
   init () {
     id = -1
   }
 
-  init (id : Int) {
-    self.id = id
-    let dbCommand = "Select id From tags Where id = \(id);"
+  init (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id From tags Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 1)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
     } else {
     }
   }
 
-  func setID (id : Int) {
-    self.id = id
-    let dbCommand = "Select id From tags Where id = \(id);"
+  func setID (id_ : Int) {
+    self.id = id_
+    let dbCommand = "Select id From tags Where id = \(id_);"
     let rows = dbRows(dbCommand, numColumns: 1)
     let s = rows[0]
+    self.rowFound = !s.isEmpty
     if s.isEmpty {
     } else {
     }
@@ -39,13 +42,19 @@ class table_tags
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
-    if id == -1 {
+    if !rowFound {
       id = nextTableID(tableName: "tags", IDName: "id")
-      let dbCommand = "insert into tags(id) values (\(id));"
+      var names = ["id"]
+      var values = ["\(id)"]
+      let dbCommand = "insert into tags(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
+      rowFound = true
     } else {
-      let dbCommand = "update tags set  where id = \(id);"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if !sets.isEmpty {
+        let dbCommand = "update tags set \(sets.joined(separator: ", ")) where id = \(id);"
+        updateDatabase(dbCommand)
+      }
     }
   }
 }

@@ -13,12 +13,16 @@ class table_text_key
   var code : String = ""
   private var rowFound : Bool = false
   var name : String = ""
+  private var loaded_name : String = ""
   var amount : Double = 0.0
+  private var loaded_amount : Double = 0.0
 
   init () {
     code = ""
     name = ""
+    loaded_name = name
     amount = 0.0
+    loaded_amount = amount
   }
 
   init (id : String) {
@@ -34,6 +38,8 @@ class table_text_key
       self.name = s[1]
       self.amount = s[2].asDouble()
     }
+    self.loaded_name = self.name
+    self.loaded_amount = self.amount
   }
 
   func setID (id : String) {
@@ -49,18 +55,41 @@ class table_text_key
       self.name = s[1]
       self.amount = s[2].asDouble()
     }
+    self.loaded_name = self.name
+    self.loaded_amount = self.amount
   }
 
   func saveData() {
     let formatter = DateFormatter()
     formatter.dateFormat = "yyyy-MM-dd HH:mm:ss"
     if !rowFound {
-      let dbCommand = "insert into text_key(code, name, amount) values ('\(code.replacingOccurrences(of: "'", with: "''"))', '\(name.replacingOccurrences(of: "'", with: "''"))', \(amount));"
+      var names = ["code"]
+      var values = ["'\(code.replacingOccurrences(of: "'", with: "''"))'"]
+      if name != loaded_name {
+        names.append("name")
+        values.append("'\(name.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if amount != loaded_amount {
+        names.append("amount")
+        values.append("\(amount)")
+      }
+      let dbCommand = "insert into text_key(\(names.joined(separator: ", "))) values (\(values.joined(separator: ", ")));"
       updateDatabase(dbCommand)
       rowFound = true
     } else {
-      let dbCommand = "update text_key set name = '\(name.replacingOccurrences(of: "'", with: "''"))', amount = \(amount) where code = '\(code.replacingOccurrences(of: "'", with: "''"))';"
-      updateDatabase(dbCommand)
+      var sets : [String] = []
+      if name != loaded_name {
+        sets.append("name = '\(name.replacingOccurrences(of: "'", with: "''"))'")
+      }
+      if amount != loaded_amount {
+        sets.append("amount = \(amount)")
+      }
+      if !sets.isEmpty {
+        let dbCommand = "update text_key set \(sets.joined(separator: ", ")) where code = '\(code.replacingOccurrences(of: "'", with: "''"))';"
+        updateDatabase(dbCommand)
+      }
     }
+    loaded_name = name
+    loaded_amount = amount
   }
 }

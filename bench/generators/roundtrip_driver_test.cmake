@@ -1,0 +1,41 @@
+# The roundtrip driver over every table of the generator tests' fixture, for
+# all three classes: each run ends in "rows R, unchanged R, changed 0, failed 0"
+# with exit 0, except the table whose columns hide every name of the row id,
+# which is refused with exit 3. The fixture file is unchanged afterwards.
+#   cmake -DROUNDTRIP=<driver> -DSQL=<standard.sql> -DWORK=<folder> -P roundtrip_driver_test.cmake
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+set(db "${WORK}/fixture.db")
+execute_process(COMMAND sqlite3 "${db}" INPUT_FILE "${SQL}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "sqlite3 could not build the fixture")
+endif()
+file(SHA256 "${db}" before)
+execute_process(COMMAND sqlite3 "${db}" "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name"
+                OUTPUT_VARIABLE names RESULT_VARIABLE rc)
+string(REPLACE "\n" ";" tables "${names}")
+set(failures "")
+foreach(table IN LISTS tables)
+  if(table STREQUAL "")
+    continue()
+  endif()
+  foreach(kind xml mbs swift)
+    execute_process(COMMAND "${ROUNDTRIP}" "${db}" "${table}" ${kind} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+    string(STRIP "${out}" out)
+    if(table STREQUAL "hidden")
+      if(NOT rc EQUAL 3 OR NOT out MATCHES "^refused: ")
+        string(APPEND failures "${table} ${kind}: exit ${rc}: ${out}\n")
+      endif()
+    elseif(NOT rc EQUAL 0 OR NOT out MATCHES "^rows ([0-9]+), unchanged ([0-9]+), changed 0, failed 0$"
+           OR NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+      string(APPEND failures "${table} ${kind}: exit ${rc}: ${out}\n")
+    endif()
+  endforeach()
+endforeach()
+file(SHA256 "${db}" after)
+if(NOT before STREQUAL after)
+  string(APPEND failures "the fixture file changed\n")
+endif()
+if(failures)
+  message(FATAL_ERROR "${failures}")
+endif()
