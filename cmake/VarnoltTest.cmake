@@ -10,9 +10,9 @@
 #   the shared one is not linked at all. Its tests are named <name>.<Suite>.<Test>.
 #
 # varnolt_add_test_folder(<name> [DEPENDS <libraries...>] [MAIN <file>] [EXCLUDE <files...>])
-#   One test executable <name> for the calling folder: every *_test.cpp
-#   (less EXCLUDE) and the folder's support/*.cpp (MAIN left out), with
-#   support/ on its include path.
+#   One test executable <name> for the calling folder: every *_test.cpp and
+#   the folder's support/*.cpp (less EXCLUDE; MAIN left out), with support/ on
+#   its include path.
 function(varnolt_add_test name)
   cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPENDS" ${ARGN})
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_SOURCES)
@@ -39,14 +39,15 @@ function(varnolt_add_test_folder name)
     message(FATAL_ERROR "varnolt_add_test_folder(${name}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  foreach(excluded ${ARG_EXCLUDE})
-    get_filename_component(excluded ${excluded} ABSOLUTE)
-    list(REMOVE_ITEM tests ${excluded})
-  endforeach()
   if(NOT tests)
     message(FATAL_ERROR "varnolt_add_test_folder(${name}): no *_test.cpp in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    get_filename_component(excluded ${excluded} ABSOLUTE)
+    list(REMOVE_ITEM tests ${excluded})
+    list(REMOVE_ITEM support ${excluded})
+  endforeach()
   set(main)
   if(ARG_MAIN)
     get_filename_component(main ${ARG_MAIN} ABSOLUTE)

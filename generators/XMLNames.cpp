@@ -59,7 +59,7 @@ qsizetype FirstCharacterXMLCannotHold(const QString& text)
     return -1;
 }
 
-void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const std::vector<structField>& columns)
+void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const std::vector<QString>& columns)
 {
     auto refuse = [&](const QString& what, const QString& name) {
         const qsizetype bad = FirstCharacterXMLCannotHold(name);
@@ -73,8 +73,7 @@ void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const st
     if (FirstCharacterXMLCannotHold(table) >= 0)
         refuse(QStringLiteral("its name"), table);
     std::vector<QString> names{key};
-    for (const structField& column : columns)
-        names.push_back(column.Name);
+    names.insert(names.end(), columns.begin(), columns.end());
     for (const QString& name : names)
         if (FirstCharacterXMLCannotHold(name) >= 0)
             refuse(QStringLiteral("the name of its column \"%1\"").arg(shown(name)), name);

@@ -17,7 +17,8 @@ namespace CodeCutting {
 qsizetype FirstCharacterXMLCannotHold(const QString& text);
 
 // Throws std::runtime_error, naming the table and the column, when the
-// table's name, its key's or a column's holds such a character.
-void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const std::vector<structField>& columns);
+// table's name, its key's or a column's (as the table has it) holds such a
+// character.
+void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const std::vector<QString>& columns);
 
 }  // namespace CodeCutting

@@ -35,7 +35,7 @@ struct TableCase {
     Named newKey;     // a new row's key (empty: SQLite or nextTableID numbers it)
     Named newValues;  // a new row's other columns
     bool faults = false;        // a table of kFaultsSql rather than of the standard fixture
-    QString changeProperty;     // the changed column's property, when its name is no identifier
+    QString changeProperty = {};  // the changed column's property, when its name is no identifier
 };
 
 // Tables that real databases hold and that the classes once damaged on an

@@ -426,7 +426,7 @@ TEST(GeneratorRun, ATableTheDatabaseDoesNotHoldIsRefused)
         for (auto* generate : generators) {
             SCOPED_TRACE(c.table.toStdString());
             writeFile(out, "old");
-            CodeCutting::Flds = {structField{"kept", CodeCutting::TypeCode::String, 0}};
+            CodeCutting::Flds = {structField{.Name = "kept", .FullName = "kept", .fType = CodeCutting::TypeCode::String}};
             ScopedDialogs dialogs;
             dialogs->answerFile(out);
             if (!c.refused) {

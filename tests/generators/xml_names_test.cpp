@@ -137,9 +137,13 @@ TEST(XMLNames, WhitespaceInNamesReadsBackAsItWas)
         ASSERT_NO_THROW(g.generate("w\tt"));
         const QString document = QString::fromUtf8(readFile(out));
         EXPECT_FALSE(document.contains('\r')) << "a bare carriage return";
-        EXPECT_TRUE(elementTexts(document, "ObjName").contains("DBw\tt"));
-        EXPECT_TRUE(elementTexts(document, "ObjName").contains(column));
-        EXPECT_TRUE(elementTexts(document, "ItemName").contains(column));
-        EXPECT_TRUE(elementTexts(document, "ItemDeclaration").contains(column + " As String"));
+        // The class and its property carry identifiers made from the names...
+        EXPECT_TRUE(elementTexts(document, "ObjName").contains("DBw_t"));
+        EXPECT_TRUE(elementTexts(document, "ObjName").contains("a_b_c_d"));
+        EXPECT_TRUE(elementTexts(document, "ItemDeclaration").contains("a_b_c_d As String"));
+        // ...and the SQL the names themselves, carriage return and tab
+        // included (the line feed splits its source line in two).
+        EXPECT_TRUE(elementTexts(document, "SourceLine").join('\n').contains(column));
+        EXPECT_TRUE(elementTexts(document, "SourceLine").join('\n').contains("w\tt"));
     }
 }
