@@ -119,11 +119,20 @@ void ccDBHandling::Setup()
                           0);
     command.Execute();
     if (command.isResultSet()) {
+        // The names go into the list in one step, once fetched; a fetch that
+        // fails on the way still lists the tables fetched before it.
         BlackListbox* tables = lbTables();
-        while (command.FetchNext()) {
-            tables->AddRow(command.Field(QStringLiteral("tbl_name")).asStringValue());
-            yieldOnce();
+        QStringList names;
+        try {
+            while (command.FetchNext()) {
+                names.append(command.Field(QStringLiteral("tbl_name")).asStringValue());
+                yieldOnce();
+            }
+        } catch (...) {
+            tables->AddRows(names);
+            throw;
         }
+        tables->AddRows(names);
     }
 }
 
@@ -142,12 +151,7 @@ void ccDBHandling::lbTables_Change(BlackListbox* sender)
                               QStringLiteral("Select * From %1 Limit 1").arg(CodeCutting::QuoteIdentifier(table)), 0);
         command.Execute();
         if (command.isResultSet()) {
-            BlackListbox* fields = lbFields();
-            const QStringList names = command.FieldNames();
-            for (const QString& name : names) {
-                fields->AddRow(name);
-                yieldOnce();
-            }
+            lbFields()->AddRows(command.FieldNames());
         }
         if (lbFields()->ListCount() > 0)
             setGenerateButtonsVisible(true);
