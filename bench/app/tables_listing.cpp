@@ -1,7 +1,8 @@
 // Listing the tables of a large database in the browser: Setup on a database
 // of N tables (1,000 to 20,000), with the browser in a shown main window as
 // the user has it; once Setup alone, once up to the list being laid out and
-// painted. Each size runs five times (median, min and max are reported); at
+// painted, and once as the user opens the file ("Select Database", the open
+// dialog answered with it) up to the list painted. Each size runs five times (median, min and max are reported); at
 // the end the growth from 1,000 to 10,000 tables is printed for both (the
 // listing should grow about linearly: at most 15 x for 10 x the tables).
 //
@@ -13,6 +14,7 @@
 #include "TestDatabase.h"
 #include "BlackListbox.h"
 #include "CodeCutting.h"
+#include "Dialogs.h"
 #include "Main.h"
 #include "SQLConnectionMBS.h"
 #include "Startup.h"
@@ -24,6 +26,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,48 @@ void runSetup(benchmark::State& state, bool untilPainted)
 void BM_SetupListsTables(benchmark::State& state) { runSetup(state, false); }
 void BM_SetupListsTablesUntilPainted(benchmark::State& state) { runSetup(state, true); }
 
+// Answers the open dialog with one file.
+class OpenAnswerer : public platform::DialogAnswerer {
+public:
+    explicit OpenAnswerer(QString path) : mPath(std::move(path)) {}
+    std::optional<QString> fileDialog(const platform::FileDialogRequest&) override { return mPath; }
+    void message(const platform::MessageRequest& request) override { messages << request.text; }
+    QStringList messages;
+
+private:
+    QString mPath;
+};
+
+// What the user does: "Select Database" with the file chosen in the open
+// dialog, up to the list laid out and painted (connecting included).
+void BM_OpenDatabaseUntilPainted(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    TestDatabase db(manyTablesSql(count));
+    auto answerer = std::make_shared<OpenAnswerer>(db.path());
+    const auto previous = platform::setDialogAnswerer(answerer);
+    class Main* window = Main();
+    QApplication::processEvents();
+    ccDBHandling* browser = window->DBHandling();
+
+    for (auto _ : state) {
+        window->btnSelectDB_Action(window->btnSelectDB());
+        browser->lbTables()->repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(browser->lbTables()->ListCount());
+    }
+    if (!answerer->messages.isEmpty())
+        state.SkipWithError(answerer->messages.first().toStdString().c_str());
+    else if (browser->lbTables()->ListCount() != count)
+        state.SkipWithError("not every table was listed");
+    state.counters["tables"] = count;
+    state.SetItemsProcessed(state.iterations() * count);
+
+    delete window;
+    Common::CurrentDB.reset();
+    platform::setDialogAnswerer(previous);
+}
+
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
@@ -85,6 +131,7 @@ void listingSizes(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_SetupListsTables)->Apply(listingSizes);
 BENCHMARK(BM_SetupListsTablesUntilPainted)->Apply(listingSizes);
+BENCHMARK(BM_OpenDatabaseUntilPainted)->Apply(listingSizes);
 
 // The console's report, and at its end the growth of each benchmark's median
 // from 1,000 to 10,000 tables.
