@@ -60,9 +60,11 @@ public:
     void AddRow();
     void AddRow(const QString& text);
     // Appends one row for each text, in order, and sets the scroll range once:
-    // the list ends as after AddRow for each text, but is laid out once, not
-    // once per row, so filling it takes time in step with the rows. No texts:
-    // nothing happens (the scroller is not shown either).
+    // the list ends with the rows and range of AddRow for each text, but is
+    // laid out once, not once per row, so filling it takes time in step with
+    // the rows. Rows appended below a scrolled list leave it at the row it
+    // shows, and the knob there. No texts: nothing happens (the scroller is
+    // not shown either).
     void AddRows(const QStringList& texts);
     // Cells, row and cell tags. Row and column count from 0; the list has the
     // one column 0. A row or column outside the list throws std::out_of_range.
