@@ -138,16 +138,25 @@ void ccDBHandling::Setup()
     // reach the generators, as another table's name or none.
     QStringList unnamed;
     if (command.isResultSet()) {
+        // The names go into the list in one step, once fetched; a fetch that
+        // fails on the way still lists the tables fetched before it.
         BlackListbox* tables = lbTables();
-        while (command.FetchNext()) {
-            const std::string_view bytes = command.Field(QStringLiteral("tbl_name")).asUtf8();
-            const QString name = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-            if (name.toUtf8() == QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))
-                tables->AddRow(name);
-            else
-                unnamed << bytesShown(bytes);
-            yieldOnce();
+        QStringList names;
+        try {
+            while (command.FetchNext()) {
+                const std::string_view bytes = command.Field(QStringLiteral("tbl_name")).asUtf8();
+                const QString name = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+                if (name.toUtf8() == QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))
+                    names.append(name);
+                else
+                    unnamed << bytesShown(bytes);
+                yieldOnce();
+            }
+        } catch (...) {
+            tables->AddRows(names);
+            throw;
         }
+        tables->AddRows(names);
     }
     if (!unnamed.isEmpty()) {
         const QString text =
@@ -179,12 +188,7 @@ void ccDBHandling::lbTables_Change(BlackListbox* sender)
                               QStringLiteral("Select * From %1 Limit 1").arg(CodeCutting::QuoteIdentifier(table)), 0);
         command.Execute();
         if (command.isResultSet()) {
-            BlackListbox* fields = lbFields();
-            const QStringList names = command.FieldNames();
-            for (const QString& name : names) {
-                fields->AddRow(name);
-                yieldOnce();
-            }
+            lbFields()->AddRows(command.FieldNames());
         }
         if (lbFields()->ListCount() > 0)
             setGenerateButtonsVisible(true);

@@ -29,6 +29,8 @@ public:
     InnerListBox(BlackListbox* owner) : QListWidget(owner), mOwner(owner) {}
 
     void relayoutRows() { scheduleDelayedItemsLayout(); }
+    // Lays out the rows now, if a layout is pending.
+    void layOutNow() { executeDelayedItemsLayout(); }
 
     // Rows added since the last layout count as well.
     void setFirstVisibleRow(int row)
@@ -235,6 +237,9 @@ int BlackListbox::ScrollPosition() const
 void BlackListbox::DeleteAllRows()
 {
     iLB()->clear();
+    // Emptied, the list stands at its first row, and the rows added next start
+    // from there, however many come in one step.
+    static_cast<InnerListBox*>(iLB())->layOutNow();
     iScroll()->setVisible(false);
 }
 
@@ -247,6 +252,16 @@ void BlackListbox::AddRow()
 void BlackListbox::AddRow(const QString& text)
 {
     iLB()->addItem(text);
+    setScrollRange();
+}
+
+void BlackListbox::AddRows(const QStringList& texts)
+{
+    // No rows, no AddRow: the scroller stays as it is.
+    if (texts.isEmpty()) return;
+    // One insertion into the list's model; the layout it asks for is made
+    // once, when the scroll range below needs the list's last row.
+    iLB()->addItems(texts);
     setScrollRange();
 }
 

@@ -8,7 +8,8 @@
 // and the inner list "iLB". The scroller's Value is a pixel offset into the
 // rows and picks the list's first visible row; the wheel over the list moves
 // the scroller; AddRow and RefreshScroll (which the owner calls after resizing
-// the list) set the scroller's range to (rows + 1) x row height - list height.
+// the list) set the scroller's range to (rows + 1) x row height - list height;
+// AddRows appends many rows and sets the range once.
 // The knob always shows the list's position: when anything else moves the
 // list (keys, a row scrolled into view, a new height or range), the knob
 // follows it.
@@ -19,6 +20,7 @@
 #include <QColor>
 #include <QListWidget>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -57,6 +59,13 @@ public:
     void DeleteAllRows();
     void AddRow();
     void AddRow(const QString& text);
+    // Appends one row for each text, in order, and sets the scroll range once:
+    // the list ends with the rows and range of AddRow for each text, but is
+    // laid out once, not once per row, so filling it takes time in step with
+    // the rows. Rows appended below a scrolled list leave it at the row it
+    // shows, and the knob there. No texts: nothing happens (the scroller is
+    // not shown either).
+    void AddRows(const QStringList& texts);
     // Cells, row and cell tags. Row and column count from 0; the list has the
     // one column 0. A row or column outside the list throws std::out_of_range.
     QString Cell(int row, int column) const;

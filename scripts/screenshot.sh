@@ -9,6 +9,11 @@
 # MODE=gallery: the themed controls' gallery.
 # MODE=update: the update window with two offered versions; the window alone
 #   is also written as <output>-window.png.
+#
+# The program starts as a user's does, with its update check, but in a home of
+# its own (empty settings and data folders, removed afterwards), so that the
+# build's own update settings apply and nothing of yours is read or written.
+# PRIVATE_HOME=0 runs it with your settings instead.
 set -euo pipefail
 
 MODE="${MODE:-program}"
@@ -72,6 +77,14 @@ wait "$pid" 2>/dev/null
 exit $status
 INNER
 )
+if [ "${PRIVATE_HOME:-1}" != "0" ]; then
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+  mkdir -p "$home/config" "$home/data" "$home/cache" "$home/runtime"
+  chmod 700 "$home/runtime"
+  export XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
+    XDG_RUNTIME_DIR="$home/runtime"
+fi
 export PROGRAM GRABBER SETTLE_SECONDS
 export OUT="$out"
 xvfb-run -a -s "-screen 0 $SCREEN -nolisten tcp -wr" bash -c "$inner" screenshot "${PROGRAM_ARGS[@]}"

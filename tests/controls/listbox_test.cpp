@@ -375,6 +375,98 @@ TEST(ListScrolling, KnobFollowsTheKeysAndRowsScrolledIntoView)
     EXPECT_EQ(s.list->ScrollPosition(), 6);
 }
 
+// Many rows at once end the list as AddRow for each would: the same rows and
+// the same range, the list and the knob where AddRow leaves them when the
+// list starts at its first row (new, or emptied). Appended below rows that
+// are scrolled, the list keeps the row it shows (one AddRow at a time can let
+// the knob's share of the slot move it a row) and the knob shows that row.
+TEST(ListScrollRange, AddRowsEndsAsAddRowForEach)
+{
+    auto scrollTo = [](BlackListbox* list, double share) {
+        list->iScroll()->setValue(list->iScroll()->MaxValue() * share);
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BlackListbox*)> before;
+        int rows;
+        bool appendedWhileScrolled;
+    } const cases[] = {
+        {"nothing into a new list", [](BlackListbox*) {}, 0, false},
+        {"one row into a new list", [](BlackListbox*) {}, 1, false},
+        {"as many as fit", [](BlackListbox*) {}, 11, false},
+        {"thirty rows", [](BlackListbox*) {}, 30, false},
+        {"a thousand rows", [](BlackListbox*) {}, 1000, false},
+        {"nothing after the rows were deleted: the scroller stays hidden",
+         [](BlackListbox* list) {
+             addRows(list, 30);
+             list->DeleteAllRows();
+         },
+         0, false},
+        {"rows replaced while scrolled to the end",
+         [&](BlackListbox* list) {
+             addRows(list, 30);
+             scrollTo(list, 1.0);
+             list->DeleteAllRows();
+         },
+         40, false},
+        {"rows replaced while scrolled half way, fewer than fit",
+         [&](BlackListbox* list) {
+             addRows(list, 30);
+             scrollTo(list, 0.5);
+             list->DeleteAllRows();
+         },
+         5, false},
+        {"rows appended while scrolled to the end",
+         [&](BlackListbox* list) {
+             addRows(list, 30);
+             scrollTo(list, 1.0);
+         },
+         10, true},
+        {"rows appended while scrolled half way",
+         [&](BlackListbox* list) {
+             addRows(list, 30);
+             scrollTo(list, 0.5);
+         },
+         25, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown one = shownList(150, 300, kTextSize);
+        Shown many = shownList(150, 300, kTextSize);
+        c.before(one.list);
+        c.before(many.list);
+        const int already = one.list->ListCount();
+        const int shownBefore = many.list->ScrollPosition();
+
+        QStringList texts;
+        for (int i = 0; i < c.rows; ++i) {
+            texts << QStringLiteral("row_%1").arg(i);
+            one.list->AddRow(texts.back());
+        }
+        many.list->AddRows(texts);
+        // Right away, before any event, and again once the events are in.
+        for (const bool settled : {false, true}) {
+            SCOPED_TRACE(settled ? "settled" : "right away");
+            if (settled)
+                for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            EXPECT_EQ(many.list->ListCount(), one.list->ListCount());
+            EXPECT_EQ(many.list->iScroll()->MaxValue(), one.list->iScroll()->MaxValue());
+            EXPECT_EQ(many.list->iScroll()->isVisible(), one.list->iScroll()->isVisible());
+            if (c.appendedWhileScrolled) {
+                EXPECT_EQ(many.list->ScrollPosition(), shownBefore);
+            } else {
+                EXPECT_EQ(many.list->iScroll()->Value(), one.list->iScroll()->Value());
+                EXPECT_EQ(many.list->ScrollPosition(), one.list->ScrollPosition());
+            }
+        }
+        if (many.list->ListCount() > 0) expectInStep(many.list);
+        for (int i = 0; i < c.rows; ++i) {
+            ASSERT_EQ(many.list->Cell(already + i, 0), texts[i]) << i;
+        }
+    }
+}
+
 TEST(ListScrolling, WheelMovesTheScrollerNotTheList)
 {
     Shown s = shownList(150, 300, kTextSize);

@@ -3,8 +3,9 @@
 //
 //     build/tools/app_screenshot [--table NAME] [--window OUT.png] [--sheet OUT.png] [--stay]
 //
-// It runs the program's own start-up, answers the open dialog with a sample
-// database it builds itself, clicks "Select Database" and clicks the table
+// It runs the program's own start-up, update check included (a dialog of the
+// check is answered with its cancel button, "Later"), answers the open dialog
+// with a sample database it builds itself, clicks "Select Database" and clicks the table
 // (default "customers"). --window writes a PNG of the main window; --sheet
 // then clicks the database label and writes a PNG of the extension sheet that
 // opens; --stay keeps the program running afterwards (until it is ended), so
@@ -51,6 +52,12 @@ public:
     void message(const platform::MessageRequest& request) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(request.text));
+    }
+    // The cancel button ("Later" in the update check's dialog).
+    platform::DialogButton messageDialog(const platform::MessageDialogRequest& request) override
+    {
+        std::fprintf(stderr, "dialog: %s %s\n", qPrintable(request.message), qPrintable(request.explanation));
+        return platform::DialogButton::Cancel;
     }
 
 private:
@@ -116,8 +123,8 @@ int main(int argc, char** argv)
     TestDatabase sample(QString::fromUtf8(kSampleSql), QStringLiteral("shop.db"));
     platform::setDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
 
-    // Measured and shown without the update check, which would wait on the network.
-    SetUpdateCheck([](const QString&) {});
+    // The update check runs as it does for a user, with whatever settings
+    // there are; a dialog it puts up is answered "Later".
     NewAppInstance(app);
     OpenApplication(app);
     class Main* window = Main();
