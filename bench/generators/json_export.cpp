@@ -9,8 +9,15 @@
 // sqlite3): the figure that wait4 gives would include this launcher's memory,
 // which the kernel carries into an exec'd child.
 //
-//   json_export [--rows 1000000,5000000] [--rounds 5] [--dir /tmp/varnolt-bench] [--sqlite3 /usr/bin/sqlite3]
-//   json_export --blob-mb 200,900 [--rounds 3] [--dir ...]
+//   json_export [--rows 1000000,5000000] [--rounds 5] [--dir /tmp/varnolt-bench] [--out-dir DIR]
+//               [--sqlite3 /usr/bin/sqlite3]
+//   json_export --blob-mb 200,900 [--rounds 3] [--dir ...] [--out-dir DIR]
+//
+// The databases are kept in --dir between runs; the output files go to
+// --out-dir (default: --dir). The export waits until its file is on disk
+// before the file takes its place (sqlite3 does not), so on a slow disk the
+// disk's write rate bounds the export; --out-dir /dev/shm/... measures the
+// export itself.
 //
 // Goals: the export at most 1.3 x the read floor at 1,000,000 and 5,000,000
 // rows, with peak RSS under 32 MB. With --blob-mb: a table of one row that
@@ -295,6 +302,7 @@ int main(int argc, char** argv)
     std::vector<long> blobMb;
     int rounds = 0;
     std::string dir = "/tmp/varnolt-bench";
+    std::string outDir;
     std::string sqlite3Path = "/usr/bin/sqlite3";
     auto numbers = [](const char* text) {
         std::vector<long> out;
@@ -311,15 +319,21 @@ int main(int argc, char** argv)
             rounds = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--dir") == 0) {
             dir = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--out-dir") == 0) {
+            outDir = argv[i + 1];
         } else if (std::strcmp(argv[i], "--sqlite3") == 0) {
             sqlite3Path = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: %s [--rows N,N | --blob-mb MB,MB] [--rounds R] [--dir DIR] [--sqlite3 PATH]\n",
+            std::fprintf(stderr, "usage: %s [--rows N,N | --blob-mb MB,MB] [--rounds R] [--dir DIR] [--out-dir DIR]"
+                         " [--sqlite3 PATH]\n",
                          argv[0]);
             return 2;
         }
     }
+    if (outDir.empty())
+        outDir = dir;
     QDir().mkpath(QString::fromStdString(dir));
+    QDir().mkpath(QString::fromStdString(outDir));
     const std::string self = QFileInfo("/proc/self/exe").symLinkTarget().toStdString();
     const std::string rssFile = dir + "/rss.txt";
 
@@ -334,7 +348,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "building %s ...\n", db.c_str());
                 buildBlobDatabase(db, bytes);
             }
-            const std::string out = dir + "/blob_" + std::to_string(mb) + ".json";
+            const std::string out = outDir + "/blob_" + std::to_string(mb) + ".json";
             std::vector<double> seconds, rss;
             for (int r = 0; r < rounds; ++r) {
                 RunResult e = measure({self, "--child-export", db, "big", out}, rssFile);
@@ -365,8 +379,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "building %s ...\n", db.c_str());
             buildDatabase(db, rows);
         }
-        const std::string ours = dir + "/export_" + std::to_string(rows) + ".json";
-        const std::string theirs = dir + "/sqlite3_" + std::to_string(rows) + ".json";
+        const std::string ours = outDir + "/export_" + std::to_string(rows) + ".json";
+        const std::string theirs = outDir + "/sqlite3_" + std::to_string(rows) + ".json";
         // Warm the page cache so that every run reads the same way.
         measure({sqlite3Path, db, "SELECT count(*) FROM bench"}, "/dev/null");
 
@@ -413,7 +427,7 @@ int main(int argc, char** argv)
             toFloor.push_back(roundSeconds[Export] / roundSeconds[Floor]);
             toSqlite3.push_back(roundSeconds[Export] / roundSeconds[Sqlite3]);
         }
-        std::printf("%ld rows, %d alternated rounds\n", rows, rounds);
+        std::printf("%ld rows, %d alternated rounds, output in %s\n", rows, rounds, outDir.c_str());
         std::printf("  %-15s %9s %9s %9s %12s %11s %11s\n", "run", "median s", "min s", "max s", "rows/s", "output MB",
                     "peak RSS MB");
         for (int k = 0; k < kKinds; ++k) {
