@@ -22,11 +22,15 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -278,7 +282,7 @@ public:
         return batch;
     }
 
-    // Queues a batch of at least one row, waiting while the queue is full.
+    // Queues a batch of at least one value, waiting while the queue is full.
     // When the batch refers to SQLite's buffer, returns only once it is in
     // the file, so that the caller may step the statement again. Throws the
     // formatting threads' failure.

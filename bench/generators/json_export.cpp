@@ -42,6 +42,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -200,6 +201,8 @@ void printPeakRss()
     }
 }
 
+volatile unsigned long long gFloorSink;
+
 // The read floor: every row stepped, every column read by its storage class.
 int runFloor(const char* dbPath, const char* table)
 {
@@ -238,7 +241,7 @@ int runFloor(const char* dbPath, const char* table)
     check(rc, db, "step");
     sqlite3_finalize(st);
     sqlite3_close(db);
-    std::fprintf(stderr, "floor checksum %llu\n", sum);
+    gFloorSink = sum;  // so that no read can be left out
     printPeakRss();
     return 0;
 }
@@ -270,6 +273,22 @@ long long blobBytes(const std::string& path)
     }
     sqlite3_close(db);
     return n;
+}
+
+// The machine's load averages: the export's threads share the machine with
+// whatever else runs, so the figures are worth reading with these.
+std::string loadAverage()
+{
+    std::string text;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char line[128];
+        if (std::fgets(line, sizeof line, f))
+            text = line;
+        std::fclose(f);
+    }
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
 }
 
 struct Spread {
@@ -427,7 +446,8 @@ int main(int argc, char** argv)
             toFloor.push_back(roundSeconds[Export] / roundSeconds[Floor]);
             toSqlite3.push_back(roundSeconds[Export] / roundSeconds[Sqlite3]);
         }
-        std::printf("%ld rows, %d alternated rounds, output in %s\n", rows, rounds, outDir.c_str());
+        std::printf("%ld rows, %d alternated rounds, output in %s, %u cores, load average after: %s\n", rows,
+                    rounds, outDir.c_str(), std::thread::hardware_concurrency(), loadAverage().c_str());
         std::printf("  %-15s %9s %9s %9s %12s %11s %11s\n", "run", "median s", "min s", "max s", "rows/s", "output MB",
                     "peak RSS MB");
         for (int k = 0; k < kKinds; ++k) {
