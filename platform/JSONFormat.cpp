@@ -1,5 +1,6 @@
 #include "JSONFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -64,14 +65,12 @@ size_t validSequence(const unsigned char* s, size_t i, size_t n, size_t* bad)
     return 0;
 }
 
-}  // namespace
-
-void appendString(std::string& out, std::string_view utf8)
+// The escaped text of utf8, without the quotes around it.
+void appendStringBody(std::string& out, std::string_view utf8)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const size_t n = utf8.size();
     out.reserve(out.size() + n + 2);
-    out.push_back('"');
     size_t run = 0;  // start of the pending run of bytes copied as they are
     size_t i = 0;
     while (i < n) {
@@ -111,6 +110,95 @@ void appendString(std::string& out, std::string_view utf8)
         run = i;
     }
     out.append(utf8.data() + run, n - run);
+}
+
+// The base64 text of bytes, without the quotes around it.
+void appendBase64Body(std::string& out, std::string_view bytes)
+{
+    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    out.reserve(out.size() + (n + 2) / 3 * 4 + 2);
+    size_t i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const unsigned v = (s[i] << 16) | (s[i + 1] << 8) | s[i + 2];
+        const char quad[4] = {table[v >> 18], table[(v >> 12) & 63], table[(v >> 6) & 63], table[v & 63]};
+        out.append(quad, 4);
+    }
+    if (n - i == 1) {
+        const unsigned v = s[i] << 16;
+        const char quad[4] = {table[v >> 18], table[(v >> 12) & 63], '=', '='};
+        out.append(quad, 4);
+    } else if (n - i == 2) {
+        const unsigned v = (s[i] << 16) | (s[i + 1] << 8);
+        const char quad[4] = {table[v >> 18], table[(v >> 12) & 63], table[(v >> 6) & 63], '='};
+        out.append(quad, 4);
+    }
+}
+
+
+bool isContinuation(unsigned char c)
+{
+    return c >= 0x80 && c <= 0xBF;
+}
+
+// A place at or after `at` where text can be cut so that each side escapes
+// as the whole would: no UTF-8 sequence (valid, or the start of an invalid
+// one) that began before the cut can reach beyond it. Sequences are at most
+// four bytes, so one of the next four places always serves.
+size_t cutPoint(std::string_view text, size_t at)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    for (; at < text.size(); ++at) {
+        if (!isContinuation(s[at]))
+            return at;
+        if (at >= 3 && isContinuation(s[at - 1]) && isContinuation(s[at - 2]) && isContinuation(s[at - 3]))
+            return at;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+void appendString(std::string& out, std::string_view utf8)
+{
+    out.push_back('"');
+    appendStringBody(out, utf8);
+    out.push_back('"');
+}
+
+void appendString(std::string& out, std::string_view utf8, size_t piece, const Flush& flush)
+{
+    piece = std::max<size_t>(piece, 64);
+    out.push_back('"');
+    size_t at = 0;
+    while (at < utf8.size()) {
+        const size_t end = cutPoint(utf8, std::min(utf8.size(), at + piece));
+        appendStringBody(out, utf8.substr(at, end - at));
+        at = end;
+        if (out.size() >= piece)
+            flush(out);
+    }
+    out.push_back('"');
+}
+
+void appendBase64String(std::string& out, std::string_view bytes)
+{
+    out.push_back('"');
+    appendBase64Body(out, bytes);
+    out.push_back('"');
+}
+
+void appendBase64String(std::string& out, std::string_view bytes, size_t piece, const Flush& flush)
+{
+    // Whole groups of three bytes, so that no padding falls inside the text.
+    const size_t step = std::max<size_t>(piece / 4 * 3, 48);
+    out.push_back('"');
+    for (size_t at = 0; at < bytes.size(); at += step) {
+        appendBase64Body(out, bytes.substr(at, step));
+        if (out.size() >= piece)
+            flush(out);
+    }
     out.push_back('"');
 }
 
@@ -143,31 +231,6 @@ void appendInteger(std::string& out, std::int64_t value)
     char buf[24];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
     out.append(buf, static_cast<size_t>(res.ptr - buf));
-}
-
-void appendBase64String(std::string& out, std::string_view bytes)
-{
-    static const char table[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const size_t n = bytes.size();
-    out.reserve(out.size() + (n + 2) / 3 * 4 + 2);
-    out.push_back('"');
-    size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const unsigned v = (s[i] << 16) | (s[i + 1] << 8) | s[i + 2];
-        const char quad[4] = {table[v >> 18], table[(v >> 12) & 63], table[(v >> 6) & 63], table[v & 63]};
-        out.append(quad, 4);
-    }
-    if (n - i == 1) {
-        const unsigned v = s[i] << 16;
-        const char quad[4] = {table[v >> 18], table[(v >> 12) & 63], '=', '='};
-        out.append(quad, 4);
-    } else if (n - i == 2) {
-        const unsigned v = (s[i] << 16) | (s[i + 1] << 8);
-        const char quad[4] = {table[v >> 18], table[(v >> 12) & 63], table[(v >> 6) & 63], '='};
-        out.append(quad, 4);
-    }
-    out.push_back('"');
 }
 
 void FormattedWriter::newLine(size_t depth)
@@ -273,6 +336,24 @@ void FormattedWriter::boolValue(bool value)
         mOut.append("true", 4);
     else
         mOut.append("false", 5);
+}
+
+void FormattedWriter::stringValue(std::string_view utf8, size_t piece, const Flush& flush)
+{
+    beforeValue();
+    appendString(mOut, utf8, piece, flush);
+}
+
+void FormattedWriter::base64Value(std::string_view bytes, size_t piece, const Flush& flush)
+{
+    beforeValue();
+    appendBase64String(mOut, bytes, piece, flush);
+}
+
+void FormattedWriter::markFilled()
+{
+    if (!mLevels.empty())
+        mLevels.back().empty = false;
 }
 
 void FormattedWriter::nullValue()

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ void appendInteger(std::string& out, std::int64_t value);
 // Standard base64 (with padding) of bytes, as a quoted JSON string.
 void appendBase64String(std::string& out, std::string_view bytes);
 
+// For a value too large to be held a second time: the same text as
+// appendString / appendBase64String, written in pieces. Whenever out holds
+// at least `piece` bytes, flush(out) is called, which must take the text and
+// clear out; so out never grows much beyond piece.
+using Flush = std::function<void(std::string& out)>;
+void appendString(std::string& out, std::string_view utf8, size_t piece, const Flush& flush);
+void appendBase64String(std::string& out, std::string_view bytes, size_t piece, const Flush& flush);
+
 // Writes one JSON value in the formatted layout, one step at a time.
 class FormattedWriter {
 public:
@@ -53,6 +62,17 @@ public:
     };
 
     explicit FormattedWriter(std::string& out) : mOut(out) {}
+    // A writer that goes on from where `at` stands (same open containers),
+    // into its own buffer: parts of one document written apart and joined
+    // in order give the text one writer would have written.
+    FormattedWriter(std::string& out, const FormattedWriter& at)
+        : mOut(out), mLevels(at.mLevels), mAfterKey(at.mAfterKey)
+    {
+    }
+
+    // The innermost open container already holds a value, written by
+    // another writer that went on from this one.
+    void markFilled();
 
     void beginObject();
     void endObject();
@@ -70,6 +90,9 @@ public:
     void doubleValue(double value);
     void boolValue(bool value);
     void nullValue();
+    // The same as stringValue / base64Value, written in pieces (see Flush).
+    void stringValue(std::string_view utf8, size_t piece, const Flush& flush);
+    void base64Value(std::string_view bytes, size_t piece, const Flush& flush);
 
     // Ends the document: the line end after the top-level value.
     void finish();

@@ -3,6 +3,13 @@
 #include <QDir>
 #include <QSaveFile>
 #include <stdexcept>
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
+namespace {
+constexpr qint64 kWritebackBytes = 8 << 20;
+}
 
 TextOutputStream::TextOutputStream(const QString& path) : mPath(path), mFile(std::make_unique<QSaveFile>(path)) {}
 
@@ -57,6 +64,20 @@ void TextOutputStream::WriteUtf8(std::string_view bytes)
             fail(QStringLiteral("Cannot write"));
         done += n;
     }
+    mWritten += total;
+    if (mWritten - mWrittenBack >= kWritebackBytes)
+        startWriteback();
+}
+
+void TextOutputStream::startWriteback()
+{
+#ifdef __linux__
+    // Only a request: when the system cannot start now, Close still waits for all of it.
+    const int fd = mFile->handle();
+    if (fd >= 0)
+        ::sync_file_range(fd, mWrittenBack, mWritten - mWrittenBack, SYNC_FILE_RANGE_WRITE);
+#endif
+    mWrittenBack = mWritten;
 }
 
 void TextOutputStream::Close()

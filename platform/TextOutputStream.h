@@ -5,6 +5,11 @@
 // file as it was and no partial file behind.
 //
 // Every failure throws std::runtime_error with a message that names the file.
+//
+// Close waits until the text is on disk before the file takes the target's
+// place. So that this wait does not come all at the end of a long file, the
+// system is asked every few megabytes to start putting what was written so
+// far on disk.
 
 #include "FolderItem.h"
 
@@ -31,6 +36,10 @@ private:
     explicit TextOutputStream(const QString& path);
     [[noreturn]] void fail(const QString& what);
 
+    void startWriteback();
+
     QString mPath;
     std::unique_ptr<QSaveFile> mFile;
+    qint64 mWritten = 0;      // bytes in the temporary file
+    qint64 mWrittenBack = 0;  // of those, the ones the system was asked to put on disk
 };

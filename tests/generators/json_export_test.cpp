@@ -2,6 +2,7 @@
 // its layout against JSONNode's, and the file handling around it.
 #include "CodeCutting.h"
 #include "FileBytes.h"
+#include "JSONFormat.h"
 #include "JSONNode.h"
 #include "ReadOnlyFolder.h"
 #include "ScriptedDialogs.h"
@@ -13,7 +14,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <csignal>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using fixture::connectAsCurrent;
 
@@ -47,6 +51,54 @@ QByteArray goldenJson(const QString& table)
     ADD_FAILURE() << "no golden case for " << table.toStdString();
     return {};
 }
+
+// An SQL text literal of UTF-8 bytes (valid or not), by way of a blob.
+QString textLiteral(const std::string& bytes)
+{
+    return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(QByteArray::fromStdString(bytes).toHex()));
+}
+
+QString blobLiteral(const std::string& bytes)
+{
+    return QStringLiteral("X'%1'").arg(QString::fromLatin1(QByteArray::fromStdString(bytes).toHex()));
+}
+
+// Text of the given size with quotes, escapes, multi-byte and invalid UTF-8 in it.
+std::string mixedText(size_t size, int seed)
+{
+    static const char* const parts[] = {"plain ", "\"q\" ", "\\", "\n", "\x01", "\xC3\xBC", "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82", "\x80\x80"};
+    std::string text;
+    for (size_t i = seed; text.size() < size; ++i)
+        text += parts[(i * 5) % std::size(parts)];
+    text.resize(size);
+    return text;
+}
+
+// A file size limit for this process while it lasts: writing beyond it fails
+// (with EFBIG, the signal ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        mOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &mOld);
+        std::signal(SIGXFSZ, mOldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit mOld{};
+    void (*mOldHandler)(int) = SIG_DFL;
+};
 
 }  // namespace
 
@@ -277,4 +329,159 @@ TEST(JSONExport, ShortNameDoesNotTakeALongColumnsValue)
               ("{\n  \"g\": [\n    {\n      \"g\": 7,\n      \"" + fixture::longColumnNameCut()
                + "\": \"long\",\n      \"a\": 1\n    }\n  ]\n}\n")
                   .toStdString());
+}
+
+// Many rows, rows wider than the export hands on at a time, and values too
+// large to copy: the file is still exactly what the tree of the same rows gives.
+TEST(JSONExport, LargeTablesSameTextAsTheTree)
+{
+    const int rows = 30000;
+    QString sql = "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, price double, paid boolean, note TEXT,"
+                  " w1 TEXT, w2 TEXT, w3 TEXT, w4 TEXT);";
+    JSONNode array = JSONNode::NewArrayNode("t");
+    auto text = [](int i, int size) {
+        QString s = QString::fromUtf8("J\xC3\xBCrgen \"%1\" \\ tab\t").arg(i);
+        while (s.size() < size)
+            s += QString::fromUtf8("\xE2\x82\xAC-%1;").arg(s.size());
+        return s.left(size);
+    };
+    auto quoted = [](const QString& s) { return "'" + QString(s).replace("'", "''") + "'"; };
+    sql += "BEGIN; INSERT INTO t VALUES ";
+    for (int i = 1; i <= rows; ++i) {
+        const QString name = text(i, 12 + i % 40);
+        const double price = i * 0.37 + 0.01;
+        QString wide[4];
+        if (i >= 100 && i < 110)  // wider than a batch: 4 x about 50 KB
+            for (QString& w : wide)
+                w = text(i, 40000);
+        if (i == 200 || i == 201 || i == rows)  // too large to copy
+            wide[i % 4] = text(i, 150000);
+        sql += QString(i > 1 ? ",\n(" : "(") + QString::number(i) + ", " + quoted(name) + ", "
+               + QString::number(price, 'g', 17) + ", " + QString::number(i % 2) + ", "
+               + (i % 7 ? quoted(QString::number(i * 13)) : QString("NULL"));
+        JSONNode row;
+        row.AppendNode(JSONNode("id", qint64(i)));
+        row.AppendNode(JSONNode("name", name));
+        row.AppendNode(JSONNode("price", price));
+        row.AppendNode(JSONNode("paid", i % 2 == 1));
+        row.AppendNode(i % 7 ? JSONNode("note", QString::number(i * 13)) : JSONNode::NewNullNode("note"));
+        for (int w = 0; w < 4; ++w) {
+            const QString column = QString("w%1").arg(w + 1);
+            sql += ", " + (wide[w].isEmpty() ? QString("NULL") : quoted(wide[w]));
+            row.AppendNode(wide[w].isEmpty() ? JSONNode::NewNullNode(column) : JSONNode(column, wide[w]));
+        }
+        sql += ")";
+        array.AppendNode(row);
+    }
+    sql += "; COMMIT;";
+    TestDatabase db(sql);
+    connectAsCurrent(db);
+    const QString out = QDir(db.folder()).filePath("t.json");
+    exportTable("t", out);
+    JSONNode root;
+    root.AppendNode(array);
+    const QByteArray expected = root.GetSourceFormatted().toUtf8();
+    const QByteArray written = readFile(out);
+    ASSERT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
+}
+
+// Values far larger than the export copies, of every kind that is written in
+// pieces: each exactly as the formatter writes it whole.
+TEST(JSONExport, LargeValuesAsWrittenWhole)
+{
+    std::string blob;
+    for (int i = 0; i < 300001; ++i)
+        blob.push_back(static_cast<char>((i * 151) ^ (i >> 5)));
+    const std::string text = mixedText(400000, 0);
+    const std::string notADate = "2024-02-29 13:45:10" + mixedText(100000, 3);
+    TestDatabase db(QString("CREATE TABLE big (id INTEGER PRIMARY KEY, data BLOB, t TEXT, dt DATETIME, n TEXT);"
+                            "INSERT INTO big VALUES (1, %1, %2, %3, 'after'), (2, NULL, 'small', '2024-02-29', %2);")
+                        .arg(blobLiteral(blob), textLiteral(text), textLiteral(notADate)));
+    connectAsCurrent(db);
+    const QString out = QDir(db.folder()).filePath("big.json");
+    exportTable("big", out);
+
+    using platform::json::appendBase64String;
+    using platform::json::appendString;
+    std::string expected = "{\n  \"big\": [\n    {\n      \"id\": 1,\n      \"data\": ";
+    appendBase64String(expected, blob);
+    expected += ",\n      \"t\": ";
+    appendString(expected, text);
+    expected += ",\n      \"dt\": ";
+    appendString(expected, notADate);
+    expected += ",\n      \"n\": \"after\"\n    },\n    {\n      \"id\": 2,\n      \"data\": null,\n"
+                "      \"t\": \"small\",\n      \"dt\": \"2024-02-29 00:00:00\",\n      \"n\": ";
+    appendString(expected, text);
+    expected += "\n    }\n  ]\n}\n";
+    const QByteArray written = readFile(out);
+    ASSERT_EQ(size_t(written.size()), expected.size());
+    EXPECT_TRUE(written.toStdString() == expected);
+}
+
+// A failure in the middle of a long export, while rows are being read and
+// written at the same time, on either side: the export ends (no thread left
+// waiting), the error reaches the caller as it is, and the chosen file keeps
+// its old content with nothing left beside it.
+TEST(JSONExport, FailuresMidwayLeaveTheOldFile)
+{
+    const std::string large = mixedText(300000, 1);
+    TestDatabase db(QString("CREATE TABLE many (x INTEGER, t TEXT);"
+                            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 60000)"
+                            " INSERT INTO many SELECT x, printf('row %d of many, with some text', x) FROM n;"
+                            "CREATE VIEW breaks_late AS SELECT x, CASE WHEN x = 50000 THEN json('{bad') ELSE t END"
+                            " AS t FROM many;"
+                            "CREATE TABLE bigrows (x INTEGER, v);"
+                            "INSERT INTO bigrows VALUES (1, 'small'), (2, %1), (3, 'small');"
+                            "CREATE VIEW breaks_after_large AS SELECT x, CASE WHEN x = 3 THEN json('{bad') ELSE v END"
+                            " AS v FROM bigrows;"
+                            "CREATE TABLE bigblob (x INTEGER, v BLOB);"
+                            "INSERT INTO bigblob VALUES (1, randomblob(3000000)), (2, randomblob(10));")
+                        .arg(textLiteral(large)));
+    connectAsCurrent(db);
+    QTemporaryDir outDir;
+    const QString out = outDir.filePath("old.json");
+
+    const struct {
+        const char* name;
+        const char* table;
+        rlim_t fileSizeLimit;  // 0: none
+        bool writeFails;       // else the read fails
+    } cases[] = {
+        {"read error after many rows", "breaks_late", 0, false},
+        {"read error right after a large value", "breaks_after_large", 0, false},
+        {"write error after many rows", "many", 1 << 20, true},
+        {"write error inside a large value", "bigblob", 1 << 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(out, "old content");
+        ScopedDialogs dialogs;
+        dialogs->answerFile(out);
+        std::unique_ptr<FileSizeLimit> limit;
+        if (c.fileSizeLimit)
+            limit = std::make_unique<FileSizeLimit>(c.fileSizeLimit);
+        if (c.writeFails) {
+            try {
+                CodeCutting::CreateJSONFile(c.table);
+                ADD_FAILURE() << "the export did not fail";
+            } catch (const std::runtime_error& e) {
+                EXPECT_THAT(e.what(), ::testing::StartsWith("Cannot write file \"" + out.toStdString() + "\""));
+            }
+        } else {
+            try {
+                CodeCutting::CreateJSONFile(c.table);
+                ADD_FAILURE() << "the export did not fail";
+            } catch (const SQLErrorExceptionMBS& e) {
+                EXPECT_THAT(e.what(), ::testing::HasSubstr("malformed JSON"));
+            }
+        }
+        limit.reset();
+        EXPECT_EQ(readFile(out), "old content");
+        EXPECT_EQ(QDir(outDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"old.json"});
+    }
+    // The same connection exports in full afterwards.
+    exportTable("bigrows", out);
+    EXPECT_TRUE(parse(readFile(out)).contains("bigrows"));
 }

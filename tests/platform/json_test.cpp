@@ -146,3 +146,115 @@ TEST(JSONNode, ValuesCannotHoldNodes)
     value.SetString("now text");
     EXPECT_EQ(value.type(), JSONNode::Type::String);
 }
+
+// A value written in pieces gives the same text as written whole, wherever
+// the cuts fall (inside multi-byte and invalid sequences, between an escape's
+// bytes), and no piece grows much beyond the size asked for.
+TEST(JSONFormat, PiecesGiveTheWholeText)
+{
+    // Every kind of byte the escaping treats apart, over and over, so that
+    // cuts fall at every offset of every sequence.
+    const std::string_view pattern[] = {
+        "plain text ", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\"", "\\", "\n", std::string_view("\x00", 1),
+        "\x01", "\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80", "\x80\x80\x80\x80\x80",
+        "\xF4\x90\x80\x80", "x"};
+    std::string text;
+    for (int round = 0; text.size() < 40000; ++round)
+        for (size_t i = 0; i < std::size(pattern); ++i)
+            text.append(pattern[(i * 7 + round) % std::size(pattern)]);
+    std::string bytes;
+    for (int i = 0; i < 40001; ++i)
+        bytes.push_back(static_cast<char>((i * 131) ^ (i >> 3)));
+    // Long runs of continuation bytes: the cut cannot wait for a lead byte.
+    const std::string continuations(5000, '\x80');
+
+    for (size_t piece : {64, 100, 257, 4096, 1 << 20}) {
+        SCOPED_TRACE(piece);
+        size_t largest = 0;
+        int flushes = 0;
+        std::string joined;
+        const Flush flush = [&](std::string& out) {
+            largest = std::max(largest, out.size());
+            ++flushes;
+            joined += out;
+            out.clear();
+        };
+        for (const std::string& value : {text, continuations, std::string("short"), std::string()}) {
+            joined.clear();
+            std::string out = "[";
+            appendString(out, value, piece, flush);
+            joined += out;
+            std::string whole = "[";
+            appendString(whole, value);
+            EXPECT_EQ(joined, whole);
+        }
+        for (size_t size : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(47), size_t(48), size_t(49), bytes.size()}) {
+            joined.clear();
+            std::string out;
+            appendBase64String(out, std::string_view(bytes).substr(0, size), piece, flush);
+            joined += out;
+            std::string whole;
+            appendBase64String(whole, std::string_view(bytes).substr(0, size));
+            EXPECT_EQ(joined, whole) << size;
+        }
+        if (piece < text.size()) {
+            EXPECT_GT(flushes, 2);
+        }
+        // An escaped piece is at most six bytes per input byte.
+        EXPECT_LE(largest, 7 * std::max<size_t>(piece, 64));
+    }
+}
+
+// Parts of one document written by writers that go on from another give
+// the text that one writer gives.
+TEST(JSONFormat, WriterGoesOnWhereAnotherStands)
+{
+    std::string whole;
+    FormattedWriter one(whole);
+    one.beginObject();
+    one.key(QStringLiteral("rows"));
+    one.beginArray();
+    for (int i = 0; i < 3; ++i) {
+        one.beginObject();
+        one.key(QStringLiteral("a"));
+        one.integerValue(i);
+        one.key(QStringLiteral("b"));
+        one.stringValue(std::string_view("x"));
+        one.endObject();
+    }
+    one.endArray();
+    one.endObject();
+    one.finish();
+
+    std::string head;
+    FormattedWriter start(head);
+    start.beginObject();
+    start.key(QStringLiteral("rows"));
+    start.beginArray();
+    std::string joined = head;
+    for (int i = 0; i < 3; ++i) {
+        // Row i in two parts: its first member, then the rest and the close.
+        std::string unused, first, rest;
+        FormattedWriter at(unused, start);
+        if (i > 0)
+            at.markFilled();
+        FormattedWriter a(first, at);
+        a.beginObject();
+        a.key(QStringLiteral("a"));
+        a.integerValue(i);
+        at.beginObject();
+        at.markFilled();
+        FormattedWriter b(rest, at);
+        b.key(QStringLiteral("b"));
+        b.stringValue(std::string_view("x"));
+        b.endObject();
+        joined += first + rest;
+    }
+    std::string tail;
+    FormattedWriter end(tail, start);
+    end.markFilled();
+    end.endArray();
+    end.endObject();
+    end.finish();
+    EXPECT_EQ(joined + tail, whole);
+}
