@@ -15,6 +15,9 @@ SqlWriter::SqlWriter(const QString& path)
         sqlite3_close(mDb);
         throw std::runtime_error("cannot open " + path.toStdString() + ": " + message);
     }
+    // Test databases are scratch files: they need not wait for the disk on
+    // every statement (a test that needs the syncs turns them back on).
+    sqlite3_exec(mDb, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
 
 SqlWriter::~SqlWriter()
@@ -47,7 +50,8 @@ void WriteHotJournalDatabase(const QString& path)
     QTemporaryDir work;
     const QString live = work.filePath(QStringLiteral("live.db"));
     SqlWriter writer(live);
-    writer.exec(QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE t(x);"
+    // The journal is synced before the file changes, as a writer's is.
+    writer.exec(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE; CREATE TABLE t(x);"
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100)"
                                " INSERT INTO t SELECT randomblob(300) FROM n;"));
     // A cache of two pages spills the changed pages into the file before the
