@@ -135,8 +135,7 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
     const FolderItem newFolder = *ReplacementAppFolder;
     const QString newName = ReplacementExecutableName;
     // The name comes with the update; it has to name a file of the new version.
-    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".")
-        || newName == QLatin1String("..") || !isRegularFile(QDir(newFolder.NativePath()).filePath(newName)))
+    if (!IsPlainFileName(newName) || !isRegularFile(QDir(newFolder.NativePath()).filePath(newName)))
         throw std::runtime_error(
             QStringLiteral("The new version holds no program named \"%1\".").arg(newName).toStdString());
 

@@ -58,9 +58,6 @@ public:
     explicit VeziUpdateWindowProbe(UpdateWindow* window) : w(window) {}
 
     VeziUpdateWindow::Stage stage() const { return w->CurrentStage; }
-    const std::vector<FolderItem>& deleteOnCancel() const { return w->DeleteOnCancel; }
-    const std::vector<FolderItem>& deleteOnClose() const { return w->DeleteOnClose; }
-    FolderItemRef downloadFile() const { return w->DownloadFile; }
     std::shared_ptr<Vezi::UpdateInitiater> initiater() const { return w->Initiater; }
     std::shared_ptr<Vezi::UpdateChecker> checker() const { return w->Checker; }
     bool loading() const { return w->Loading; }
