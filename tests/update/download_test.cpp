@@ -3,6 +3,7 @@
 // the clean-up lists; the MD5 digest; and the check of an unpacked new
 // version on trees the archive tools would not write (hard links to files
 // outside it).
+#include "ScopedOverride.h"
 #include "UpdateDownload.h"
 #include "UpdateFolders.h"
 
@@ -20,21 +21,15 @@ namespace {
 
 constexpr qint64 kMiB = qint64(1) << 20;
 
-class ScopedLimits {
-public:
-    ScopedLimits(qint64 maxBytes, qint64 minFreeBytes, qint64 freeBytes)
-    {
-        Vezi::TransferLimits limits;
-        limits.MaxBytes = maxBytes;
-        limits.MinFreeBytes = minFreeBytes;
-        limits.FreeBytes = [freeBytes](const QString&) { return freeBytes; };
-        mPrevious = Vezi::SetTransferLimits(std::move(limits));
-    }
-    ~ScopedLimits() { Vezi::SetTransferLimits(std::move(mPrevious)); }
-
-private:
-    Vezi::TransferLimits mPrevious;
-};
+// Limits of 10 MiB with 1 MiB to stay free, where freeBytes are free.
+Vezi::TransferLimits tenMiBWith(qint64 freeBytes)
+{
+    Vezi::TransferLimits limits;
+    limits.MaxBytes = 10 * kMiB;
+    limits.MinFreeBytes = kMiB;
+    limits.FreeBytes = [freeBytes](const QString&) { return freeBytes; };
+    return limits;
+}
 
 void writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -74,7 +69,7 @@ TEST(TransferLimits, ADownloadStopsPastTheLimitOrWhenTooLittleWouldStayFree)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.received << " of " << row.total << ", " << row.free << " free");
-        ScopedLimits limits(10 * kMiB, kMiB, row.free);
+        const platform::ScopedOverride<&Vezi::SetTransferLimits> limits(tenMiBWith(row.free));
         EXPECT_EQ(Vezi::DownloadLimitProblem(QStringLiteral("/d"), row.received, row.total).toStdString(),
                   row.problem.toStdString());
     }
@@ -97,7 +92,7 @@ TEST(TransferLimits, AnUnpackMayWriteTheSmallerOfTheLimitAndWhatKeepsTheDiskFree
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.free);
-        ScopedLimits limits(10 * kMiB, kMiB, row.free);
+        const platform::ScopedOverride<&Vezi::SetTransferLimits> limits(tenMiBWith(row.free));
         const Vezi::UnpackBudget budget = Vezi::UnpackBudgetFor(QStringLiteral("/d"));
         EXPECT_EQ(budget.Bytes, row.bytes);
         EXPECT_EQ(budget.Message.toStdString(), row.message.toStdString());

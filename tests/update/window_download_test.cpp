@@ -4,6 +4,7 @@
 // new application, quit and install; every failure with its message, cancel
 // in each stage with the clean-up, and the download's file name taken from
 // outside input.
+#include "ScopedOverride.h"
 #include "UpdateDownload.h"
 #include "UpdateWindowRoad.h"
 
@@ -53,14 +54,7 @@ quint16 closedPort()
 }
 
 // Limits of the test's own choosing, the usual ones again afterwards.
-class ScopedLimits {
-public:
-    explicit ScopedLimits(Vezi::TransferLimits limits) : mPrevious(Vezi::SetTransferLimits(std::move(limits))) {}
-    ~ScopedLimits() { Vezi::SetTransferLimits(std::move(mPrevious)); }
-
-private:
-    Vezi::TransferLimits mPrevious;
-};
+using ScopedLimits = platform::ScopedOverride<&Vezi::SetTransferLimits>;
 
 Vezi::TransferLimits limits(qint64 maxBytes, qint64 minFreeBytes, std::function<qint64(const QString&)> freeBytes = {})
 {

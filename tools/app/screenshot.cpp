@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     }
 
     TestDatabase sample(QString::fromUtf8(kSampleSql), QStringLiteral("shop.db"));
-    platform::setDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
+    platform::SetDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
 
     // Measured and shown without the update check, which would wait on the network.
     SetUpdateCheck([](const QString&) {});
@@ -165,6 +165,6 @@ int main(int argc, char** argv)
         result = app.exec();
     DestroyWindows();
     ReleaseSharedState();
-    platform::setDialogAnswerer(nullptr);
+    platform::SetDialogAnswerer(nullptr);
     return result;
 }
