@@ -487,7 +487,8 @@ TEST_F(WindowDownloadTest, StopDuringTheDownloadDisconnectsClosesAndDeletesEvery
         // Late events change nothing.
         const int maximum = p.pbProgress()->maximum();
         window->hsSocket_ReceiveProgress(p.hsSocket(), 10, 20, QByteArray());
-        window->hsSocket_DownloadComplete(p.hsSocket(), options.url, 200, InternetHeaders(), *window->Files().Archive());
+        window->hsSocket_DownloadComplete(p.hsSocket(), options.url, 200, InternetHeaders(),
+                                          *window->Files().Archive());
         window->shZipper_Error(p.shZipper());
         EXPECT_EQ(p.stage(), Stage::UserCancelled);
         EXPECT_EQ(p.pbProgress()->maximum(), maximum);
