@@ -30,7 +30,7 @@ App::App(int& argc, char** argv)
     // StartUpdate and CancelUpdate of the update engine work on this member.
     Vezi::SetPendingUpdateHolder(&UpdateInitiater);
     // Dialogs are Qt's for the whole run (tests install their own over it).
-    mPreviousDialogs = platform::setDefaultDialogAnswerer(platform::MakeQtDialogAnswerer());
+    mPreviousDialogs = platform::SetDefaultDialogAnswerer(platform::MakeQtDialogAnswerer());
     // The update check offers what it finds in the update window.
     Vezi::InstallUpdateWindow();
 }
@@ -40,7 +40,7 @@ App::~App()
     // Releasing the pending update is what starts its installation.
     UpdateInitiater.reset();
     Vezi::SetPendingUpdateHolder(nullptr);
-    platform::setDefaultDialogAnswerer(std::move(mPreviousDialogs));
+    platform::SetDefaultDialogAnswerer(std::move(mPreviousDialogs));
 }
 
 void App::Event_Open()

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr QSize kDesignSize{600, 400};
-constexpr QRgb kLabelColor = 0xFFFF66;
 constexpr QRgb kInfoTextColor = 0xFFFF66;
 constexpr QRgb kInfoBackColor = 0x000000;
 // A window that the window system has not shown by then (one that starts
@@ -116,7 +115,7 @@ void Main::_CreateControls0()
     label->setText(QStringLiteral("Select .db file"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette labelPalette = label->palette();
-    labelPalette.setColor(QPalette::WindowText, theme::rgb(kLabelColor));
+    labelPalette.setColor(QPalette::WindowText, theme::rgb(theme::kLabelColor));
     label->setPalette(labelPalette);
     label->setFont(DesignFont(QStringLiteral("Lucida Grande"), 14, true));
     label->setWordWrap(false);

@@ -15,7 +15,6 @@ namespace {
 
 constexpr QSize kDesignSize{472, 288};
 constexpr QRgb kListColor = 0xFFFFFF;
-constexpr QRgb kLabelColor = 0xFFFF66;
 
 // Cooperative yield once per row (see App::YieldToNextThread).
 void yieldOnce()
@@ -83,7 +82,7 @@ void ccDBHandling::_CreateControls0()
         mLocks.place(label, design, LockLeft | LockTop);
         label->setText(QString::fromLatin1(text));
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, theme::rgb(kLabelColor));
+        palette.setColor(QPalette::WindowText, theme::rgb(theme::kLabelColor));
         label->setPalette(palette);
         label->setFont(DesignFont(QStringLiteral("Gill Sans"), 14));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

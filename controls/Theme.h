@@ -37,6 +37,9 @@ inline constexpr QRgb kInfoBarTextDefault = 0x666666;
 inline constexpr QRgb kInfoBarBackgroundDefault = 0xFFFFFF;
 inline constexpr QRgb kInfoBarOutlineDefault = 0xE6E6E6;
 
+// Labels on the dark windows (the main window and the table list).
+inline constexpr QRgb kLabelColor = 0xFFFF66;
+
 // Title strip of a window without a background colour of its own.
 inline constexpr QRgb kTitleStripDefault = 0xE8E8E8;
 

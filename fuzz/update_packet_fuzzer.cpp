@@ -58,10 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
 {
     static const QString key = Vezi::BuiltInPublicRSAKey();
     static const std::shared_ptr<Vezi::UpdateChecker> checker = [] {
-        Vezi::Host().MajorVersion = 1;
-        Vezi::Host().MinorVersion = 2;
-        Vezi::Host().BugVersion = 0;
-        Vezi::Host().StageCode = 3;
+        Vezi::HostApplication host = Vezi::Host();
+        host.MajorVersion = 1;
+        host.MinorVersion = 2;
+        host.BugVersion = 0;
+        host.StageCode = 3;
+        Vezi::SetHost(host);
         auto c = Vezi::UpdateChecker::Create(QString());  // no preferences file
         c->AllowedInteraction = 0;
         c->IgnoreVersion(QStringLiteral("1.3"));

@@ -25,7 +25,7 @@ const Clock& clock()
     return systemClock;
 }
 
-std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> clock)
+std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock)
 {
     std::shared_ptr<Clock> previous = std::move(installed());
     installed() = std::move(clock);

@@ -18,7 +18,7 @@ public:
 // The clock in force.
 const Clock& clock();
 // Installs a clock (nullptr restores the system clock). Returns the previous one.
-std::shared_ptr<Clock> setClock(std::shared_ptr<Clock> clock);
+std::shared_ptr<Clock> SetClock(std::shared_ptr<Clock> clock);
 
 // A clock that always tells the same moment.
 class FixedClock final : public Clock {

@@ -74,14 +74,14 @@ DialogAnswerer& dialogs()
     return unattended;
 }
 
-std::shared_ptr<DialogAnswerer> setDefaultDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
+std::shared_ptr<DialogAnswerer> SetDefaultDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
 {
     std::shared_ptr<DialogAnswerer> previous = std::move(defaultAnswerer());
     defaultAnswerer() = std::move(answerer);
     return previous;
 }
 
-std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
+std::shared_ptr<DialogAnswerer> SetDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer)
 {
     std::shared_ptr<DialogAnswerer> previous = std::move(installed());
     installed() = std::move(answerer);

@@ -66,10 +66,10 @@ public:
 // The answerer in force: the one installed, else the default.
 DialogAnswerer& dialogs();
 // Installs an answerer (nullptr goes back to the default). Returns the previous one.
-std::shared_ptr<DialogAnswerer> setDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
+std::shared_ptr<DialogAnswerer> SetDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
 // Sets the answerer used while none is installed (the application sets the
 // Qt one); nullptr: the unattended one. Returns the previous default.
-std::shared_ptr<DialogAnswerer> setDefaultDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
+std::shared_ptr<DialogAnswerer> SetDefaultDialogAnswerer(std::shared_ptr<DialogAnswerer> answerer);
 
 // Shows a file dialog through the answerer in force. A request without a
 // folder starts in fileDialogStartFolder(); the folder of the chosen file is

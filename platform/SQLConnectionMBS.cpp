@@ -10,7 +10,32 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <optional>
+#include <utility>
 #include <sqlite3.h>
+
+namespace {
+
+int& busyTimeout()
+{
+    static int milliseconds = SQLConnectionMBS::kBusyTimeoutMs;
+    return milliseconds;
+}
+
+}  // namespace
+
+namespace platform {
+
+int BusyTimeout()
+{
+    return busyTimeout();
+}
+
+int SetBusyTimeout(int milliseconds)
+{
+    return std::exchange(busyTimeout(), milliseconds > 0 ? milliseconds : 0);
+}
+
+}  // namespace platform
 
 namespace {
 
@@ -32,7 +57,7 @@ QString lockedText(const QString& path)
     return QStringLiteral("The database file \"%1\" is locked by another program and stayed locked for %2 seconds. "
                           "Try again when that program has finished writing.")
         .arg(QDir::toNativeSeparators(path))
-        .arg(SQLConnectionMBS::kBusyTimeoutMs / 1000);
+        .arg(QString::number(platform::BusyTimeout() / 1000.0));
 }
 
 QString native(const QString& path)
@@ -125,7 +150,7 @@ int openReadOnly(const QByteArray& uri, sqlite3** out, QString* message)
                              nullptr);
     // Before the first read: reading the schema already needs a shared lock.
     if (rc == SQLITE_OK)
-        rc = sqlite3_busy_timeout(db, SQLConnectionMBS::kBusyTimeoutMs);
+        rc = sqlite3_busy_timeout(db, platform::BusyTimeout());
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
@@ -412,7 +437,7 @@ void SQLCommandMBS::Execute()
     mStmt = nullptr;
     mHasRow = mFirstStepDone = mOnRow = false;
     // Again for every statement: a command may have changed it (PRAGMA busy_timeout).
-    sqlite3_busy_timeout(mConnection->handle(), SQLConnectionMBS::kBusyTimeoutMs);
+    sqlite3_busy_timeout(mConnection->handle(), platform::BusyTimeout());
 
     const QByteArray sql = mText.toUtf8();
     const char* tail = nullptr;

@@ -9,8 +9,9 @@
 // read-only (and with query_only on), also for databases in WAL mode.
 //
 // Another program may be writing to the database: every connection waits up
-// to kBusyTimeoutMs for a lock (at Connect and in every Execute) before it
-// gives up with a message that names the file.
+// to platform::BusyTimeout() (kBusyTimeoutMs unless changed) for a lock (at
+// Connect and in every Execute) before it gives up with a message that names
+// the file.
 
 #include <QDateTime>
 #include <QString>
@@ -43,6 +44,14 @@ private:
     bool mExplained = false;
 };
 
+namespace platform {
+// How long connections wait for another program's lock, in milliseconds.
+int BusyTimeout();
+// Sets that wait for every Connect and Execute from now on (0 or less: no
+// wait); returns the previous one.
+int SetBusyTimeout(int milliseconds);
+}  // namespace platform
+
 // Selects the built-in SQLite engine. Returns false when it cannot be used.
 namespace InternalSQLiteLibraryMBS {
 bool Use();
@@ -51,7 +60,8 @@ bool Use();
 class SQLConnectionMBS {
 public:
     static constexpr int kSQLiteClient = 11;
-    // How long a statement waits for another program's lock on the file.
+    // How long a statement waits for another program's lock on the file,
+    // unless platform::SetBusyTimeout changed it.
     static constexpr int kBusyTimeoutMs = 5000;
 
     SQLConnectionMBS();

@@ -8,28 +8,6 @@
 
 namespace Vezi {
 
-namespace {
-
-int& fetchDeadline()
-{
-    static int milliseconds = 30000;
-    return milliseconds;
-}
-
-}  // namespace
-
-int FetchDeadline()
-{
-    return fetchDeadline();
-}
-
-int SetFetchDeadline(int milliseconds)
-{
-    const int previous = fetchDeadline();
-    fetchDeadline() = milliseconds > 0 ? milliseconds : 0;
-    return previous;
-}
-
 HTTPSSocket::HTTPSSocket(QObject* parent) : HTTPSecureSocket(parent)
 {
     Deadline = FetchDeadline();

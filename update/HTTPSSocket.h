@@ -19,14 +19,9 @@
 // a byte now and then cannot hold the start-up for longer than that.
 
 #include "HTTPSecureSocket.h"
+#include "RequestLimits.h"
 
 namespace Vezi {
-
-// The overall limit of each synchronous request of the update engine, in
-// milliseconds: 30,000 unless changed. A socket made later starts with it.
-int FetchDeadline();
-// Sets that limit (0: none); returns the previous one.
-int SetFetchDeadline(int milliseconds);
 
 class HTTPSSocket : public HTTPSecureSocket {
     Q_OBJECT

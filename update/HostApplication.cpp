@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace Vezi {
 
@@ -17,10 +18,24 @@ HostApplication BuildHostApplication()
                            VARNOLT_STAGE_CODE,    VARNOLT_NON_RELEASE_VERSION, QString()};
 }
 
-HostApplication& Host()
+namespace {
+
+HostApplication& hostInForce()
 {
     static HostApplication host = BuildHostApplication();
     return host;
+}
+
+}  // namespace
+
+const HostApplication& Host()
+{
+    return hostInForce();
+}
+
+HostApplication SetHost(HostApplication host)
+{
+    return std::exchange(hostInForce(), std::move(host));
 }
 
 }  // namespace Vezi

@@ -26,6 +26,8 @@ struct HostApplication {
 HostApplication BuildHostApplication();
 
 // The application in force; starts as BuildHostApplication().
-HostApplication& Host();
+const HostApplication& Host();
+// Makes host the application in force; returns the previous one.
+HostApplication SetHost(HostApplication host);
 
 }  // namespace Vezi

@@ -1,6 +1,8 @@
 #include "Information.h"
 
 #include "HTTPSSocket.h"
+#include "RequestLimits.h"
+#include "UpdateFolders.h"
 #include "VersionStrings.h"
 #include "VeziLocale.h"
 
@@ -115,9 +117,7 @@ QString BinaryInformation::FileName() const
     // The name becomes a file in the download folder: an encoded "/" ("%2F")
     // or a bare ".." must not lead anywhere else.
     name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
-        return QString();
-    return name;
+    return IsPlainFileName(name) ? name : QString();
 }
 
 QJsonObject BinaryInformation::ToJSON() const
@@ -209,14 +209,14 @@ QImage UpdateInformation::Image() const
     const int deadline = socket.Deadline;
     QElapsedTimer fetch;
     fetch.start();
-    const QString address = socket.GetRedirectAddress(url, 5, 5);
+    const QString address = socket.GetRedirectAddress(url, kRequestTimeoutSeconds, kMaxRedirects);
     if (deadline > 0) {
         const qint64 left = deadline - fetch.elapsed();
         if (left <= 0)
             return QImage();
         socket.Deadline = int(left);
     }
-    const QByteArray body = socket.Get(address, 5);
+    const QByteArray body = socket.Get(address, kRequestTimeoutSeconds);
     if (body.isEmpty())
         return QImage();
     // Whatever the status: a body that decodes is the picture.

@@ -100,10 +100,10 @@ restore() {
 
 log_cmd "STARTING UPDATE OF $APP_NAME"
 
-counter=10
+counter=@@PID_CHECKS@@
 while [ -f "$PID_FILE" ]; do
     log_cmd "Checking to see if $PID_FILE exists, $counter"
-    sleep 1
+    sleep @@PID_CHECK_SECONDS@@
     counter=$((counter - 1))
     if [ "$counter" -eq 0 ]; then
         log_cmd "ERROR: Could not update app, it never quit"

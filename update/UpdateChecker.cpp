@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "HTTPSSocket.h"
 #include "Preferences.h"
+#include "RequestLimits.h"
 #include "TrueExecutableFile.h"
 #include "UpdatePacket.h"
 #include "UpdateSettings.h"
@@ -20,10 +21,6 @@
 namespace Vezi {
 
 namespace {
-
-// Every fetch of the packet waits this long for silence to end, in seconds.
-constexpr int kFetchTimeout = 5;
-constexpr int kMaxRedirects = 5;
 
 std::shared_ptr<UpdateUserInterface>& userInterface()
 {
@@ -142,7 +139,7 @@ void UpdateChecker::Execute()
     QString url = UpdateURL;
     if (AllowRedirection) {
         HTTPSSocket socket;
-        url = socket.GetRedirectAddress(url, kFetchTimeout, kMaxRedirects);
+        url = socket.GetRedirectAddress(url, kRequestTimeoutSeconds, kMaxRedirects);
     }
 
     while (true) {
@@ -150,7 +147,7 @@ void UpdateChecker::Execute()
         int status = 0;
         {
             HTTPSSocket socket;
-            body = socket.Get(url, kFetchTimeout);
+            body = socket.Get(url, kRequestTimeoutSeconds);
             status = socket.HTTPStatusCode();
         }
         if (status == 404) {

@@ -1,5 +1,8 @@
 #include "UpdateDownload.h"
 
+#include "UpdateFolders.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,6 +182,82 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int kChunkBytes = 1000000;
+// The archive's name in its folder when the entry's address names no file.
+const char kFallbackArchiveName[] = "update.zip";
+const char kUnpackFolderName[] = "decompressed";
+
+void deleteAll(const std::vector<FolderItem>& items)
+{
+    for (const FolderItem& item : items)
+        DeleteRecursive(item);
+}
+
+}  // namespace
+
+QString HashOfFile(const FolderItemRef& file)
+{
+    if (!file)
+        return QString();
+    QFile stream(file->NativePath());
+    if (!stream.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash digest(QCryptographicHash::Md5);
+    while (!stream.atEnd()) {
+        const QByteArray chunk = stream.read(kChunkBytes);
+        if (chunk.isEmpty())
+            return QString();  // a read error: there is no digest of the whole file
+        digest.addData(chunk);
+    }
+    return QString::fromLatin1(digest.result().toHex());
+}
+
+bool DigestMatches(const QString& digest, const QString& expected)
+{
+    return !digest.isEmpty() && digest.compare(expected, Qt::CaseInsensitive) == 0;
+}
+
+QString ArchiveFileName(const QString& nameFromAddress)
+{
+    return IsPlainFileName(nameFromAddress) ? nameFromAddress : QString::fromLatin1(kFallbackArchiveName);
+}
+
+FolderItem DownloadFiles::Begin(const FolderItem& folder, const QString& nameFromAddress)
+{
+    mDeleteOnCancel.push_back(folder);
+    mArchive = FolderItem(QDir(folder.NativePath()).filePath(ArchiveFileName(nameFromAddress)));
+    mDeleteOnClose.push_back(*mArchive);
+    return *mArchive;
+}
+
+FolderItem DownloadFiles::UnpackFolder(const FolderItem& archive)
+{
+    const QString folder = QFileInfo(archive.NativePath()).absolutePath();
+    const FolderItem destination(QDir(folder).filePath(QString::fromLatin1(kUnpackFolderName)));
+    mDeleteOnCancel.push_back(destination);
+    return destination;
+}
+
+QString DownloadFiles::Folder() const
+{
+    return mArchive ? QFileInfo(mArchive->NativePath()).absolutePath() : QString();
+}
+
+void DownloadFiles::DiscardAll() const
+{
+    deleteAll(mDeleteOnCancel);
+    deleteAll(mDeleteOnClose);
+}
+
+void DownloadFiles::AtClose(bool cancelled) const
+{
+    if (cancelled)
+        deleteAll(mDeleteOnCancel);
+    deleteAll(mDeleteOnClose);
+}
+
 const TransferLimits& GetTransferLimits()
 {
     return limits();
@@ -257,10 +336,8 @@ NewApplication CheckNewApplication(const FolderItem& unpackFolder, const QString
     }
 
     // The name comes with the update: one name inside the folder, never a path.
-    const bool usableName = !executableName.isEmpty() && !executableName.contains(QLatin1Char('/'))
-                            && executableName != QLatin1String(".") && executableName != QLatin1String("..");
     struct stat program;
-    if (!usableName || !lstatPath(QDir(app).filePath(executableName), program)) {
+    if (!IsPlainFileName(executableName) || !lstatPath(QDir(app).filePath(executableName), program)) {
         result.Problem = QStringLiteral("The folder \"%1\" in the update holds no program \"%2\". ")
                              .arg(*chosen, executableName)
                          + mustHold(executableName);

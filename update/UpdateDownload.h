@@ -1,6 +1,14 @@
 #pragma once
-// What the update window holds a download and its unpacking to, and the
-// check of the unpacked new version before anything is offered for install.
+// The engine side of a download that the update window follows: where the
+// archive goes and what is deleted when, the MD5 check of what arrived, the
+// limits a download and its unpacking are held to, and the check of the
+// unpacked new version before anything is offered for install. The window
+// shows and delegates; the vezi tool and tests use these without a window.
+//
+// Files. DownloadFiles names the archive after the entry's address (never a
+// path: an unusable name becomes "update.zip") inside a fresh folder, and
+// keeps two clean-up lists: what goes at a cancel (the folder, the unpack
+// folder) and what goes at any close (the archive).
 //
 // Limits. A download stops once it has passed MaxBytes, once the server
 // announces more than that, and once the file system of its folder would keep
@@ -20,8 +28,53 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace Vezi {
+
+// The MD5 digest of the file's contents as 32 hexadecimal digits, read in
+// chunks of 1,000,000 bytes; "" for Nil or a file that cannot be read.
+QString HashOfFile(const FolderItemRef& file);
+
+// Whether a download's digest is the hash its entry gives, ignoring letter
+// case. No digest (a file that cannot be read) matches nothing, and an empty
+// hash neither.
+bool DigestMatches(const QString& digest, const QString& expected);
+
+// The name the archive gets in its download folder: the name the entry's
+// address gives (BinaryInformation::FileName) when it is a plain file name,
+// else "update.zip".
+QString ArchiveFileName(const QString& nameFromAddress);
+
+// The files of one download and what goes when. The lists only grow; every
+// deletion goes through DeleteRecursive, so an item already gone is fine.
+class DownloadFiles {
+public:
+    // Starts a download into folder (a fresh one, deleted at a cancel):
+    // answers the archive's file there, which is deleted at any close.
+    FolderItem Begin(const FolderItem& folder, const QString& nameFromAddress);
+    // The folder an archive unpacks into ("decompressed" beside it),
+    // deleted at a cancel.
+    FolderItem UnpackFolder(const FolderItem& archive);
+    // The folder the archive is in; "" before Begin.
+    QString Folder() const;
+
+    // Deletes everything at once (a refused or failed download).
+    void DiscardAll() const;
+    // The clean-up of the window's close: the archive, and after a cancel
+    // everything else too.
+    void AtClose(bool cancelled) const;
+
+    // The archive; Nil before Begin.
+    const FolderItemRef& Archive() const { return mArchive; }
+    const std::vector<FolderItem>& DeleteOnCancel() const { return mDeleteOnCancel; }
+    const std::vector<FolderItem>& DeleteOnClose() const { return mDeleteOnClose; }
+
+private:
+    FolderItemRef mArchive;
+    std::vector<FolderItem> mDeleteOnCancel;
+    std::vector<FolderItem> mDeleteOnClose;
+};
 
 struct TransferLimits {
     qint64 MaxBytes = qint64(2) << 30;       // 2 GiB

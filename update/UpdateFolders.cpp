@@ -71,6 +71,12 @@ void deleteTree(const QByteArray& path)
 
 }  // namespace
 
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
 FolderItem GetTemporaryFolder()
 {
     QByteArray path = tempTemplate("Vezi-");

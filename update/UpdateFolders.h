@@ -5,7 +5,16 @@
 
 #include "FolderItem.h"
 
+#include <QString>
+
 namespace Vezi {
+
+// Whether name, which comes with an update, can only ever mean one entry of
+// the folder it is looked up in: not empty, not "." or "..", and holding
+// neither "/" nor a NUL character (which the file system would cut the name
+// at). The download's file name, the new program's name and the name an
+// entry's address ends in are all held to this.
+bool IsPlainFileName(const QString& name);
 
 // A new empty folder in the system's temporary folder (QDir::tempPath()),
 // made in one step with mkdtemp, so readable and writable by its owner only

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,8 +30,17 @@ namespace {
 
 std::shared_ptr<UpdateInitiater>* gPendingUpdateHolder = nullptr;
 
-// How long the application lets the script start before it signals it.
-constexpr int kScriptStartMilliseconds = 1000;
+ScriptTiming& scriptTiming()
+{
+    static ScriptTiming timing;
+    return timing;
+}
+
+// Seconds as the script's sleep takes them: "1", "0.25".
+QString secondsText(int milliseconds)
+{
+    return QString::number(milliseconds / 1000.0);
+}
 
 bool existsAsEntry(const QString& path)
 {
@@ -135,8 +145,7 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
     const FolderItem newFolder = *ReplacementAppFolder;
     const QString newName = ReplacementExecutableName;
     // The name comes with the update; it has to name a file of the new version.
-    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".")
-        || newName == QLatin1String("..") || !isRegularFile(QDir(newFolder.NativePath()).filePath(newName)))
+    if (!IsPlainFileName(newName) || !isRegularFile(QDir(newFolder.NativePath()).filePath(newName)))
         throw std::runtime_error(
             QStringLiteral("The new version holds no program named \"%1\".").arg(newName).toStdString());
 
@@ -154,6 +163,9 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
         {QStringLiteral("@@NEW_APP_PARENT@@"), ShellPathQuote(newFolder)},
         {QStringLiteral("@@TEMP_FOLDER@@"), ShellPathQuote(tempFolder)},
         {QStringLiteral("@@PID_FILE_PATH@@"), ShellPathQuote(pidFile)},
+        // Numbers of this program's own, written as they are.
+        {QStringLiteral("@@PID_CHECKS@@"), QString::number(std::max(scriptTiming().PidChecks, 1))},
+        {QStringLiteral("@@PID_CHECK_SECONDS@@"), secondsText(std::max(scriptTiming().PidCheckMilliseconds, 1))},
     };
     const QHash<QString, QString> firstOnly{
         {QStringLiteral("@@NEW_APP_OTHER_UB@@"), QString::number(manifest.size() - 1)},
@@ -175,7 +187,8 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
     shell.Execute(QStringLiteral("/usr/bin/nohup ") + ShellQuote(scriptPath) + QStringLiteral(" &"));
     QElapsedTimer started;
     started.start();
-    while (started.elapsed() < kScriptStartMilliseconds) {
+    const int startMilliseconds = scriptTiming().StartMilliseconds;
+    while (started.elapsed() < startMilliseconds) {
         shell.Poll();
         QThread::msleep(10);
     }
@@ -251,6 +264,16 @@ void CancelUpdate()
         return;
     (*gPendingUpdateHolder)->Cancel();
     gPendingUpdateHolder->reset();
+}
+
+const ScriptTiming& GetScriptTiming()
+{
+    return scriptTiming();
+}
+
+ScriptTiming SetScriptTiming(ScriptTiming timing)
+{
+    return std::exchange(scriptTiming(), timing);
 }
 
 std::shared_ptr<UpdateInitiater>* SetPendingUpdateHolder(std::shared_ptr<UpdateInitiater>* holder)

@@ -69,6 +69,19 @@ private:
     FolderItemRef SaveScript(const QString& text, const FolderItem& folder);
 };
 
+// The waits of the hand-off. The application lets the started script run for
+// StartMilliseconds before it deletes the PID file; the script looks for the
+// PID file to go PidChecks times, PidCheckMilliseconds apart, before it gives
+// up. Tests shorten them with SetScriptTiming.
+struct ScriptTiming {
+    int StartMilliseconds = 1000;
+    int PidChecks = 10;
+    int PidCheckMilliseconds = 1000;
+};
+// The waits in force, and a replacement for them (returns the previous ones).
+const ScriptTiming& GetScriptTiming();
+ScriptTiming SetScriptTiming(ScriptTiming timing);
+
 // Gives the initiater to the application object (releasing the one it held).
 void StartUpdate(std::shared_ptr<UpdateInitiater> initiater);
 // Cancels and drops the initiater the application object holds, if any.

@@ -9,12 +9,14 @@
 #include "UpdateInitiater.h"
 #include "VersionStrings.h"
 #include "VeziLocale.h"
+#include "Quit.h"
+#include "RequestLimits.h"
+#include "Theme.h"
 #include "ZipShell.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,34 +50,16 @@ constexpr int kWindowWidth = 660;
 constexpr int kWindowHeight = 419;
 // The picture fills this square in the top-left corner.
 constexpr int kPictureSide = 148;
-constexpr int kChunkBytes = 1000000;
-constexpr int kRedirectTimeoutSeconds = 5;
-constexpr int kMaxRedirects = 5;
-constexpr int kTimeoutMilliseconds = 5000;
 // Colours of the labels (24-bit RGB).
 constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kDarkRed = 0x800040;
 constexpr QRgb kBlue = 0x0000FF;
-// The archive's name in its folder when the entry's address names no file.
-const char kFallbackArchiveName[] = "update.zip";
-const char kUnpackFolderName[] = "decompressed";
 
-// A font as the design gives it: a family ("System" and "SmallSystem" are the
-// toolkit's own font, the second a little smaller) and a size in points (0:
-// the family's standard size). A family this machine lacks falls back to a
-// sans-serif one.
+// A font as the design gives it: the program's font by name and size (see
+// theme::themeFont), bold or not.
 QFont designFont(const QString& family, int pointSize, bool bold)
 {
-    QFont font = QApplication::font();
-    const bool small = family == QLatin1String("SmallSystem");
-    if (!small && family != QLatin1String("System")) {
-        font.setFamilies({family});
-        font.setStyleHint(QFont::SansSerif);
-    }
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
-    else if (small && font.pointSizeF() > 2.0)
-        font.setPointSizeF(font.pointSizeF() - 2.0);
+    QFont font = theme::themeFont(family, pointSize);
     font.setBold(bold);
     return font;
 }
@@ -113,22 +97,6 @@ void debugLog(const QString& line)
     qInfo().noquote() << line;
 }
 
-Vezi::QuitHandler& quitHandler()
-{
-    static Vezi::QuitHandler handler;
-    return handler;
-}
-
-void quitApplication(int code)
-{
-    if (const Vezi::QuitHandler& handler = quitHandler()) {
-        handler(code);
-        return;
-    }
-    QApplication::closeAllWindows();
-    QCoreApplication::exit(code);
-}
-
 QPointer<class VeziUpdateWindow>& implicitInstance()
 {
     static QPointer<class VeziUpdateWindow> window;
@@ -153,14 +121,6 @@ public:
     }
 };
 
-// Deletes what a download has written so far: its folder, the archive and the
-// unpacked files in it.
-void discardDownload(const std::vector<FolderItem>& items)
-{
-    for (const FolderItem& item : items)
-        Vezi::DeleteRecursive(item);
-}
-
 // Runs a handler that answers a value; a failure is shown and fallback answered.
 template <typename Value, typename Work>
 Value answerOrReport(Value fallback, Work&& work) noexcept
@@ -173,23 +133,6 @@ Value answerOrReport(Value fallback, Work&& work) noexcept
 }  // namespace
 
 namespace Vezi {
-
-QString HashOfFile(const FolderItemRef& file)
-{
-    if (!file)
-        return QString();
-    QFile stream(file->NativePath());
-    if (!stream.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash digest(QCryptographicHash::Md5);
-    while (!stream.atEnd()) {
-        const QByteArray chunk = stream.read(kChunkBytes);
-        if (chunk.isEmpty())
-            return QString();  // a read error: there is no digest of the whole file
-        digest.addData(chunk);
-    }
-    return QString::fromLatin1(digest.result().toHex());
-}
 
 QString StatusLine::shownText() const
 {
@@ -223,13 +166,6 @@ void InstallUpdateWindow()
     SetUpdateUserInterface(std::make_shared<WindowUserInterface>());
 }
 
-QuitHandler SetQuitHandler(QuitHandler handler)
-{
-    QuitHandler previous = std::move(quitHandler());
-    quitHandler() = std::move(handler);
-    return previous;
-}
-
 }  // namespace Vezi
 
 // ---------------------------------------------------------------------------
@@ -256,9 +192,7 @@ VeziUpdateWindow::~VeziUpdateWindow()
     // it goes); the hand-off, unless cancelled, starts the replacement when
     // this is its last holder.
     Checker.reset();
-    DeleteOnCancel.clear();
-    DeleteOnClose.clear();
-    DownloadFile.reset();
+    Download = Vezi::DownloadFiles();
     Initiater.reset();
     mAppName.clear();
     mBackgroundImage = QImage();
@@ -400,7 +334,7 @@ void VeziUpdateWindow::_CreateControls0()
 
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("tmrTimeout"));
-    timer->setInterval(kTimeoutMilliseconds);
+    timer->setInterval(Vezi::kDownloadSilenceMilliseconds);
     timer->setSingleShot(true);
 
     setTabOrder(notes, ok);
@@ -641,12 +575,7 @@ void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
 
 void VeziUpdateWindow::Event_Close()
 {
-    if (CurrentStage == Stage::UserCancelled) {
-        for (const FolderItem& item : DeleteOnCancel)
-            Vezi::DeleteRecursive(item);
-    }
-    for (const FolderItem& item : DeleteOnClose)
-        Vezi::DeleteRecursive(item);
+    Download.AtClose(CurrentStage == Stage::UserCancelled);
 }
 
 // ---------------------------------------------------------------------------
@@ -850,19 +779,14 @@ void VeziUpdateWindow::startInstall()
         ShowError(QString::fromUtf8(error.what()));
         return;
     }
-    DeleteOnCancel.push_back(folder);
-
     // The name comes from the entry's address: a name, never a path, so the
     // download stays inside its folder.
-    QString name = binary->FileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
-        name = QString::fromLatin1(kFallbackArchiveName);
-    DownloadFile = FolderItem(QDir(folder.NativePath()).filePath(name));
-    DeleteOnClose.push_back(*DownloadFile);
+    const FolderItem archive = Download.Begin(folder, binary->FileName());
 
     // Resolving the redirections waits here (taking no user input).
-    const QString url = hsSocket()->GetRedirectAddress(binary->URL, kRedirectTimeoutSeconds, kMaxRedirects);
-    hsSocket()->Get(url, *DownloadFile);
+    const QString url =
+        hsSocket()->GetRedirectAddress(binary->URL, Vezi::kRequestTimeoutSeconds, Vezi::kMaxRedirects);
+    hsSocket()->Get(url, archive);
     tmrTimeout()->start();
 }
 
@@ -886,15 +810,13 @@ void VeziUpdateWindow::hsSocket_ReceiveProgress(Vezi::HTTPSSocket*, qint64 bytes
     if (CurrentStage == Stage::UserCancelled)
         return;
     // Neither an endless download nor a full disk: what was written goes at once.
-    if (DownloadFile) {
-        const QString problem = Vezi::DownloadLimitProblem(QFileInfo(DownloadFile->NativePath()).absolutePath(),
-                                                           bytesReceived, totalBytes);
+    if (Download.Archive()) {
+        const QString problem = Vezi::DownloadLimitProblem(Download.Folder(), bytesReceived, totalBytes);
         if (!problem.isEmpty()) {
             if (hsSocket()->IsConnected())
                 hsSocket()->Disconnect();
             tmrTimeout()->stop();
-            discardDownload(DeleteOnCancel);
-            discardDownload(DeleteOnClose);
+            Download.DiscardAll();
             ShowError(problem);
             return;
         }
@@ -940,22 +862,18 @@ void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QStri
         SelectedUpdate ? SelectedUpdate->PlatformBinary() : nullptr;
     const QString expected = binary ? binary->Hash : QString();
     const QString digest = Vezi::HashOfFile(file);
-    // No digest (a file that cannot be read) matches nothing, an empty hash neither.
-    if (digest.isEmpty() || digest.compare(expected, Qt::CaseInsensitive) != 0) {
+    if (!Vezi::DigestMatches(digest, expected)) {
         debugLog(digest + QLatin1Char(' ') + file.NativePath());
         debugLog(expected);
         ShowError(VeziLocale::kBadDownloadMessage());
         return;
     }
     lblInstallMessage()->setText(VeziLocale::kProcessingFileMessage());
-    const QString folder = QFileInfo(file.NativePath()).absolutePath();
-    const FolderItem destination(QDir(folder).filePath(QString::fromLatin1(kUnpackFolderName)));
-    DeleteOnCancel.push_back(destination);
+    const FolderItem destination = Download.UnpackFolder(file);
     // The unpack may write no more than the download might have.
-    const Vezi::UnpackBudget budget = Vezi::UnpackBudgetFor(folder);
+    const Vezi::UnpackBudget budget = Vezi::UnpackBudgetFor(QFileInfo(file.NativePath()).absolutePath());
     if (budget.Bytes <= 0) {
-        discardDownload(DeleteOnCancel);
-        discardDownload(DeleteOnClose);
+        Download.DiscardAll();
         ShowError(budget.Message);
         return;
     }
@@ -969,21 +887,19 @@ void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const Folde
     Vezi::DeleteRecursive(zipFile);
     if (CurrentStage == Stage::UserCancelled)
         return;
-    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    if (QDir(containingFolder.NativePath()).isEmpty(everything) || !SelectedUpdate) {
+    if (!SelectedUpdate) {
         ShowError(QString());
         return;
     }
     // Only a new version that may go into the user's program folder as it is
-    // is offered; anything else is refused, said why, and deleted.
+    // is offered; anything else is refused, said why, and deleted. An unpack
+    // that left nothing to choose gets the general message.
     const std::shared_ptr<Vezi::BinaryInformation> binary = SelectedUpdate->PlatformBinary();
     const QString executableName = binary ? binary->ExecutableName : QString();
     const Vezi::NewApplication application = Vezi::CheckNewApplication(containingFolder, executableName);
     if (!application.Folder) {
-        if (!application.Problem.isEmpty()) {
-            discardDownload(DeleteOnCancel);
-            discardDownload(DeleteOnClose);
-        }
+        if (!application.Problem.isEmpty())
+            Download.DiscardAll();
         ShowError(application.Problem);
         return;
     }
@@ -1006,10 +922,9 @@ void VeziUpdateWindow::shZipper_Error(Vezi::ZipShell* sender)
     if (CurrentStage == Stage::UserCancelled)
         return;
     // Whatever the unpack left goes at once, the archive with it.
-    discardDownload(DeleteOnCancel);
-    discardDownload(DeleteOnClose);
-    if (sender && sender->ErrorCode() == Vezi::ZipShell::kErrorTooLarge && DownloadFile)
-        ShowError(Vezi::UnpackBudgetFor(QFileInfo(DownloadFile->NativePath()).absolutePath()).Message);
+    Download.DiscardAll();
+    if (sender && sender->ErrorCode() == Vezi::ZipShell::kErrorTooLarge && Download.Archive())
+        ShowError(Vezi::UnpackBudgetFor(Download.Folder()).Message);
     else
         ShowError(QString());
 }
@@ -1024,7 +939,7 @@ void VeziUpdateWindow::quitAndInstall()
         if (window != this && window->isVisible())
             window->raise();
     }
-    quitApplication(0);
+    Vezi::QuitApplication(0);
 }
 
 void VeziUpdateWindow::ShowError(const QString& message)
@@ -1054,7 +969,7 @@ void VeziUpdateWindow::Cancel()
     tmrTimeout()->stop();
     if (Checker && Checker->QuitOnCancelIfRequired && !Checker->DryRun()
         && Checker->Result() == Vezi::UpdateChecker::RequiredUpdateFound)
-        quitApplication(0);
+        Vezi::QuitApplication(0);
     else
         close();
 }

@@ -18,7 +18,9 @@
 
 #include "FolderItem.h"
 #include "InternetHeaders.h"
+#include "Quit.h"
 #include "UpdateChecker.h"
+#include "UpdateDownload.h"
 
 #include <QImage>
 #include <QLabel>
@@ -42,19 +44,9 @@ class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
 
-// The MD5 digest of the file's contents as 32 hexadecimal digits, read in
-// chunks of 1,000,000 bytes; "" for Nil or a file that cannot be read.
-QString HashOfFile(const FolderItemRef& file);
-
 // Makes the update window the update check's user interface. The
 // application calls it once, when it starts.
 void InstallUpdateWindow();
-
-// What quitting the application does (the window quits to install a ready
-// update, and on cancelling a required one): closes every window, then ends
-// the event loop with the code. Tests replace it; empty restores that.
-using QuitHandler = std::function<void(int code)>;
-QuitHandler SetQuitHandler(QuitHandler handler);
 
 // The window's status line (lblInstallMessage): one line of text, cut with an
 // ellipsis where it does not fit; then the whole text is its tool tip.
@@ -97,6 +89,9 @@ public:
 
     // False once the window has closed (it is then deleted by the event loop).
     bool isOpen() const { return !mClosed; }
+
+    // The download's files and clean-up lists (empty before a download starts).
+    const Vezi::DownloadFiles& Files() const { return Download; }
 
     // The controls that other code may look at.
     virtual QComboBox* pumUpdates() const;
@@ -176,9 +171,7 @@ private:
 
     std::shared_ptr<Vezi::UpdateChecker> Checker;
     Stage CurrentStage = Stage::ChoosingUpdate;
-    std::vector<FolderItem> DeleteOnCancel;
-    std::vector<FolderItem> DeleteOnClose;
-    FolderItemRef DownloadFile;
+    Vezi::DownloadFiles Download;
     std::shared_ptr<Vezi::UpdateInitiater> Initiater;
     bool Loading = false;
     QString mAppName;

@@ -122,7 +122,7 @@ void printPeakRss();
 int runExport(const char* dbPath, const char* table, const char* outPath)
 {
     try {
-        platform::setDialogAnswerer(std::make_shared<FixedFileAnswer>(QString::fromUtf8(outPath)));
+        platform::SetDialogAnswerer(std::make_shared<FixedFileAnswer>(QString::fromUtf8(outPath)));
         auto db = std::make_unique<SQLConnectionMBS>();
         db->Connect(QString::fromUtf8(dbPath), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
         Common::CurrentDB = std::move(db);

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     const std::string db = dir + "/lock_wait.db";
     buildDatabase(db, rows);
     const QString out = QString::fromStdString(dir + "/lock_wait.json");
-    platform::setDialogAnswerer(std::make_shared<FixedFileAnswer>(out));
+    platform::SetDialogAnswerer(std::make_shared<FixedFileAnswer>(out));
 
     std::vector<double> free, locked;
     for (int run = 0; run < runs; ++run) {

@@ -9,6 +9,7 @@
 #include "InfoBar.h"
 #include "MainMenuBar.h"
 #include "SQLConnectionMBS.h"
+#include "ScopedOverride.h"
 #include "Startup.h"
 #include "Version.h"
 
@@ -578,6 +579,8 @@ namespace {
 // reported with the file's name, and the program goes on.
 TEST_F(MainRoad, ABusyDatabaseIsWaitedForAndALockThatStaysIsNamed)
 {
+    // Long enough for the writer that commits after 300 ms, not the 5 s a lock is waited for.
+    const platform::ScopedOverride<&platform::SetBusyTimeout> wait(1500);
     openFixture();
     road::selectTable(window, "beta");
     BlackButton* json = road::generateButtons(window)[3];
@@ -674,9 +677,10 @@ TEST_F(MainRoad, HandlersShowTheirOwnFailures)
 
     // Selecting a database when the open dialog fails.
     auto failing = std::make_shared<FailingDialogs>();
-    auto previous = platform::setDialogAnswerer(failing);
-    EXPECT_NO_THROW(window->btnSelectDB_Action(window->btnSelectDB()));
-    platform::setDialogAnswerer(previous);
+    {
+        const platform::ScopedOverride<&platform::SetDialogAnswerer> failingDialogs(failing);
+        EXPECT_NO_THROW(window->btnSelectDB_Action(window->btnSelectDB()));
+    }
     EXPECT_EQ(failing->messages, std::vector<QString>{"the dialog could not be shown"});
     EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
 }

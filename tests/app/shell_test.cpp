@@ -7,6 +7,7 @@
 #include "App.h"
 #include "HTMLViewer.h"
 #include "MainMenuBar.h"
+#include "ScopedOverride.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -195,11 +196,14 @@ bool engineWorks() { return true; }
 TEST(Opening, ReportsAFailedEngineSelectionAndGoesOn)
 {
     ScopedDialogs dialogs;
-    SQLiteEngineSelector previous = SetSQLiteEngineSelector(&engineFails);
-    App()->Event_Open();
-    SetSQLiteEngineSelector(&engineWorks);
-    App()->Event_Open();
-    SetSQLiteEngineSelector(previous);
+    {
+        const platform::ScopedOverride<&SetSQLiteEngineSelector> failing(&engineFails);
+        App()->Event_Open();
+    }
+    {
+        const platform::ScopedOverride<&SetSQLiteEngineSelector> working(&engineWorks);
+        App()->Event_Open();
+    }
     App()->Event_Open();  // the real engine selection
     EXPECT_EQ(dialogs->messages, std::vector<QString>{"Failed Internal Call"});
 }

@@ -6,6 +6,7 @@
 #include "HostApplication.h"
 #include "LocalHttpServer.h"
 #include "Main.h"
+#include "ScopedOverride.h"
 #include "TestKeys.h"
 #include "UpdateChecker.h"
 #include "UpdateSettings.h"
@@ -33,17 +34,18 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
         savedData = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        savedHost = Vezi::Host();
         ASSERT_TRUE(QDir().mkpath(app.filePath("Varnolt")));
         writeFile(app.filePath("Varnolt/varnolt"), "program");
-        Vezi::Host().ExecutablePath = app.filePath("Varnolt/varnolt");
-        previousCheck = SetUpdateCheck(nullptr);  // the real one
+        Vezi::HostApplication installed = Vezi::Host();
+        installed.ExecutablePath = app.filePath("Varnolt/varnolt");
+        host.emplace(installed);
+        realCheck.emplace(nullptr);  // the real one
         ASSERT_TRUE(server.Listen());
     }
     void TearDown() override
     {
-        SetUpdateCheck(previousCheck);
-        Vezi::Host() = savedHost;
+        realCheck.reset();
+        host.reset();
         qputenv("XDG_DATA_HOME", savedData);
         EXPECT_EQ(dialogs->pendingButtons(), 0u);
     }
@@ -58,8 +60,8 @@ protected:
 
     QTemporaryDir config, data, app;
     QByteArray savedData;
-    Vezi::HostApplication savedHost;
-    UpdateCheck previousCheck = nullptr;
+    std::optional<platform::ScopedOverride<&Vezi::SetHost>> host;
+    std::optional<platform::ScopedOverride<&SetUpdateCheck>> realCheck;
     LocalHttpServer server;
     ScopedDialogs dialogs;
 };

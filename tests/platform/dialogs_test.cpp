@@ -2,6 +2,7 @@
 // previous answerer comes back afterwards.
 #include "Dialogs.h"
 #include "ScriptedDialogs.h"
+#include "ScopedOverride.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -99,21 +100,21 @@ TEST(Dialogs, FileDialogsStartWhereTheUserLastWas)
 // button); an installed answerer takes over and hands the request on whole.
 TEST(Dialogs, MessageDialogsWithoutAndWithAnAnswerer)
 {
-    const auto previous = platform::setDialogAnswerer(nullptr);
-    const auto previousDefault = platform::setDefaultDialogAnswerer(nullptr);
     platform::MessageDialogRequest ask;
     ask.message = "An error occurred.";
     ask.explanation = "No data.";
     ask.actionCaption = "Try Again";
     ask.cancelCaption = "Later";
     ask.cancelVisible = true;
-    EXPECT_EQ(platform::ShowMessageDialog(ask), platform::DialogButton::Cancel);
-    platform::MessageDialogRequest notice;
-    notice.message = "Done.";
-    EXPECT_EQ(platform::ShowMessageDialog(notice), platform::DialogButton::Action);
-    EXPECT_EQ(platform::dialogs().fileDialog(platform::FileDialogRequest{}), std::nullopt);
-    platform::setDefaultDialogAnswerer(previousDefault);
-    platform::setDialogAnswerer(previous);
+    {
+        const platform::ScopedOverride<&platform::SetDialogAnswerer> none(nullptr);
+        const platform::ScopedOverride<&platform::SetDefaultDialogAnswerer> unattended(nullptr);
+        EXPECT_EQ(platform::ShowMessageDialog(ask), platform::DialogButton::Cancel);
+        platform::MessageDialogRequest notice;
+        notice.message = "Done.";
+        EXPECT_EQ(platform::ShowMessageDialog(notice), platform::DialogButton::Action);
+        EXPECT_EQ(platform::dialogs().fileDialog(platform::FileDialogRequest{}), std::nullopt);
+    }
 
     ScopedDialogs dialogs;
     dialogs->answerButton(platform::DialogButton::Action);

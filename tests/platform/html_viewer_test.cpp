@@ -6,6 +6,7 @@
 // replaced.
 #include "HTMLViewer.h"
 #include "LocalHttpServer.h"
+#include "ScopedOverride.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -176,7 +177,7 @@ TEST(HTMLViewerTest, LinksWithATargetFrameGoToTheNewWindowsViewer)
 TEST(HTMLViewerTest, OnlyAbsoluteWebAddressesReachTheBrowser)
 {
     QStringList opened;
-    platform::ShowURLHandler previous = platform::SetShowURLHandler([&](const QString& url) { opened << url; });
+    const platform::ScopedOverride<&platform::SetShowURLHandler> recorded([&](const QString& url) { opened << url; });
     struct Row {
         const char* url;
         bool shown;
@@ -204,7 +205,6 @@ TEST(HTMLViewerTest, OnlyAbsoluteWebAddressesReachTheBrowser)
         EXPECT_EQ(opened, row.shown ? QStringList{QString::fromUtf8(row.url)} : QStringList());
         EXPECT_EQ(platform::IsWebAddress(QString::fromUtf8(row.url)), row.shown);
     }
-    platform::SetShowURLHandler(std::move(previous));
 }
 
 TEST(HTMLViewerTest, ShowURLCanBeReplacedAndPutBack)

@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "ReadOnlyFolder.h"
 #include "SQLConnectionMBS.h"
+#include "ScopedOverride.h"
 #include "ScratchMount.h"
 #include "TestDatabase.h"
 
@@ -363,6 +364,7 @@ TEST(SQLConnection, WaitsForALockThatIsReleased)
 // bare "database is locked".
 TEST(SQLConnection, ALockHeldTooLongNamesTheFile)
 {
+    const platform::ScopedOverride<&platform::SetBusyTimeout> wait(500);
     QTemporaryDir dir;
     const QString db = lockedDatabase(dir);
     SQLConnectionMBS conn;
@@ -374,12 +376,14 @@ TEST(SQLConnection, ALockHeldTooLongNamesTheFile)
         ADD_FAILURE() << "no exception";
     } catch (const SQLErrorExceptionMBS& e) {
         EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(db))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains("locked by another program")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("locked by another program and stayed locked for 0.5 seconds"))
+            << e.Message().toStdString();
     }
 }
 
 TEST(SQLConnection, ConnectingToALockedFileNamesTheFile)
 {
+    const platform::ScopedOverride<&platform::SetBusyTimeout> wait(500);
     QTemporaryDir dir;
     const QString db = lockedDatabase(dir);
     ExclusiveLock lock(db);
@@ -389,7 +393,8 @@ TEST(SQLConnection, ConnectingToALockedFileNamesTheFile)
         ADD_FAILURE() << "no exception";
     } catch (const SQLErrorExceptionMBS& e) {
         EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(db))) << e.Message().toStdString();
-        EXPECT_TRUE(e.Message().contains("locked by another program")) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().contains("locked by another program and stayed locked for 0.5 seconds"))
+            << e.Message().toStdString();
     }
     EXPECT_FALSE(conn.isConnected());
 }

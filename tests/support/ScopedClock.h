@@ -5,20 +5,15 @@
 //     ScopedClock clock(QDate(2024, 2, 29));   // the Swift header says 2024-02-29
 
 #include "Clock.h"
+#include "ScopedOverride.h"
 
 #include <QDate>
 #include <memory>
 
-class ScopedClock {
+class ScopedClock : public platform::ScopedOverride<&platform::SetClock> {
 public:
     explicit ScopedClock(const QDate& day)
-        : mPrevious(platform::setClock(std::make_shared<platform::FixedClock>(day.startOfDay())))
+        : ScopedOverride(std::make_shared<platform::FixedClock>(day.startOfDay()))
     {
     }
-    ~ScopedClock() { platform::setClock(mPrevious); }
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-private:
-    std::shared_ptr<platform::Clock> mPrevious;
 };

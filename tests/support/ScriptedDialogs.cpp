@@ -36,12 +36,6 @@ platform::DialogButton ScriptedDialogs::messageDialog(const platform::MessageDia
     return button;
 }
 
-ScopedDialogs::ScopedDialogs()
-    : mDialogs(std::make_shared<ScriptedDialogs>()), mPrevious(platform::setDialogAnswerer(mDialogs))
-{
-}
+ScopedDialogs::ScopedDialogs() : mDialogs(std::make_shared<ScriptedDialogs>()), mInstalled(mDialogs) {}
 
-ScopedDialogs::~ScopedDialogs()
-{
-    platform::setDialogAnswerer(mPrevious);
-}
+ScopedDialogs::~ScopedDialogs() = default;

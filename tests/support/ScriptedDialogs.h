@@ -11,6 +11,7 @@
 //     EXPECT_EQ(dialogs->fileRequests[0].suggestedFileName, "JSON_orders");
 
 #include "Dialogs.h"
+#include "ScopedOverride.h"
 
 #include <QString>
 #include <deque>
@@ -75,5 +76,5 @@ public:
 
 private:
     std::shared_ptr<ScriptedDialogs> mDialogs;
-    std::shared_ptr<platform::DialogAnswerer> mPrevious;
+    platform::ScopedOverride<&platform::SetDialogAnswerer> mInstalled;  // goes first, then mDialogs
 };

@@ -6,6 +6,7 @@
 #include "HostApplication.h"
 #include "LocalHttpServer.h"
 #include "ScriptedDialogs.h"
+#include "ScopedOverride.h"
 #include "TestKeys.h"
 #include "UpdateChecker.h"
 #include "UpdateSettings.h"
@@ -72,26 +73,27 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Listen());
-        savedHost = Vezi::Host();
         // The running application: version 1.2 (final), installed in a folder of its own.
-        Vezi::Host().MajorVersion = 1;
-        Vezi::Host().MinorVersion = 2;
-        Vezi::Host().BugVersion = 0;
-        Vezi::Host().StageCode = 3;
-        Vezi::Host().NonReleaseVersion = 0;
+        Vezi::HostApplication version = Vezi::Host();
+        version.MajorVersion = 1;
+        version.MinorVersion = 2;
+        version.BugVersion = 0;
+        version.StageCode = 3;
+        version.NonReleaseVersion = 0;
         appFolder = dir.filePath("Varnolt");
         prefFolder = dir.filePath("prefs");
         ASSERT_TRUE(QDir().mkpath(appFolder + "/lib"));
         ASSERT_TRUE(QDir().mkpath(prefFolder));
         writeFile(appFolder + "/varnolt", "program");
-        Vezi::Host().ExecutablePath = appFolder + "/varnolt";
-        previousWindow = Vezi::SetUpdateUserInterface(window);
+        version.ExecutablePath = appFolder + "/varnolt";
+        host.emplace(version);
+        windowSide.emplace(window);
     }
     void TearDown() override
     {
-        Vezi::SetUpdateUserInterface(previousWindow);
+        windowSide.reset();
         window->checker.reset();
-        Vezi::Host() = savedHost;
+        host.reset();
         EXPECT_EQ(dialogs->pendingButtons(), 0u) << "a dialog that was expected did not come";
     }
 
@@ -126,8 +128,8 @@ protected:
     LocalHttpServer server;
     ScopedDialogs dialogs;
     std::shared_ptr<FakeUpdateWindow> window = std::make_shared<FakeUpdateWindow>();
-    std::shared_ptr<Vezi::UpdateUserInterface> previousWindow;
-    Vezi::HostApplication savedHost = Vezi::Host();
+    std::optional<platform::ScopedOverride<&Vezi::SetUpdateUserInterface>> windowSide;
+    std::optional<platform::ScopedOverride<&Vezi::SetHost>> host;
     QString appFolder, prefFolder;
 };
 
@@ -366,7 +368,7 @@ TEST_F(UpdateCheck, WithoutTheWindowTheEntriesAreFilteredButNotShown)
 
 TEST_F(UpdateCheck, WithoutAWindowLibraryNothingIsShown)
 {
-    Vezi::SetUpdateUserInterface(nullptr);
+    const platform::ScopedOverride<&Vezi::SetUpdateUserInterface> none(nullptr);
     serveSigned(array({entry("1.3")}));
     auto checker = makeChecker();
     EXPECT_FALSE(checker->UpdateWindowIsOpen());
@@ -570,7 +572,9 @@ TEST_F(UpdateCheck, InsideABundleTheFolderThatHoldsContentsIsTheApplication)
     ASSERT_TRUE(QDir().mkpath(bundle + "/Contents/MacOS"));
     writeFile(bundle + "/Contents/MacOS/varnolt", "program");
     writeFile(bundle + "/Contents/Resources.txt", "x");
-    Vezi::Host().ExecutablePath = bundle + "/Contents/MacOS/varnolt";
+    Vezi::HostApplication inBundle = Vezi::Host();
+    inBundle.ExecutablePath = bundle + "/Contents/MacOS/varnolt";
+    const platform::ScopedOverride<&Vezi::SetHost> bundled(inBundle);
     QFile::setPermissions(bundle + "/Contents/Resources.txt", QFile::ReadOwner);
     const int status = inChildWithoutFileRights([&] {
         auto checker = makeChecker();
@@ -592,11 +596,13 @@ TEST_F(UpdateCheck, APacketThatTricklesTakesTheErrorRoadAtTheDeadline)
     trickle.chunkBytes = 1;
     trickle.intervalMs = 100;
     server.Route(kPacketPath, trickle);
-    const int previous = Vezi::SetFetchDeadline(800);
-    dialogs->answerButton(Button::Cancel);  // Later
-    auto checker = makeChecker();
-    checker->Execute();
-    Vezi::SetFetchDeadline(previous);
+    std::shared_ptr<UpdateChecker> checker;
+    {
+        const platform::ScopedOverride<&Vezi::SetFetchDeadline> deadline(800);
+        dialogs->answerButton(Button::Cancel);  // Later
+        checker = makeChecker();
+        checker->Execute();
+    }
     EXPECT_EQ(checker->Result(), UpdateChecker::CheckFailed);
     EXPECT_EQ(explanations(), QStringList{VeziLocale::kErrorNoUpdateData()});
     EXPECT_EQ(window->chosen, 0);

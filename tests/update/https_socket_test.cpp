@@ -4,6 +4,7 @@
 // over TLS), redirect resolution and TLS.
 #include "HTTPSSocket.h"
 #include "LocalHttpServer.h"
+#include "ScopedOverride.h"
 #include "ReadOnlyFolder.h"
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 #include <functional>
 
 using Vezi::HTTPSSocket;
@@ -188,9 +190,13 @@ TEST_F(HttpsSocketTest, ASynchronousRequestEndsAtItsDeadlineHoweverTheServerTric
     // A new socket starts with the engine's limit.
     EXPECT_EQ(Vezi::FetchDeadline(), 30000);
     EXPECT_EQ(HTTPSSocket().Deadline, 30000);
-    const int previous = Vezi::SetFetchDeadline(700);
-    HTTPSSocket trickled;
-    Vezi::SetFetchDeadline(previous);
+    std::optional<HTTPSSocket> made;
+    {
+        const platform::ScopedOverride<&Vezi::SetFetchDeadline> deadline(700);
+        made.emplace();
+    }
+    HTTPSSocket& trickled = *made;
+    EXPECT_EQ(Vezi::FetchDeadline(), 30000);
     EXPECT_EQ(trickled.Deadline, 700);
 
     struct Case {

@@ -3,6 +3,7 @@
 #include "Information.h"
 #include "HTTPSSocket.h"
 #include "LocalHttpServer.h"
+#include "ScopedOverride.h"
 #include "VeziException.h"
 
 #include <QBuffer>
@@ -357,11 +358,13 @@ TEST(EntryPicture, APictureThatTricklesIsGivenUpAtTheDeadline)
     server.Route("/slow.png", trickle);
     server.Route("/picture", LocalHttpServer::Redirect(server.Url("/slow.png").toUtf8()));
 
-    const int previous = Vezi::SetFetchDeadline(700);
     Vezi::UpdateInformation entry;
     entry.ImageURL = server.Url("/picture");
-    const QImage image = entry.Image();
-    Vezi::SetFetchDeadline(previous);
+    QImage image;
+    {
+        const platform::ScopedOverride<&Vezi::SetFetchDeadline> deadline(700);
+        image = entry.Image();
+    }
     EXPECT_TRUE(image.isNull());
     EXPECT_EQ(server.Hits("/slow.png"), 2);  // the look for redirects, then the fetch that was given up
 }

@@ -2,6 +2,7 @@
 // the manifest and its array, the folder helpers, the application folder,
 // StartUpdate and CancelUpdate, and a release that must start nothing.
 #include "HostApplication.h"
+#include "ScopedOverride.h"
 #include "ReadOnlyFolder.h"
 #include "ScriptedDialogs.h"
 #include "Shell.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -218,7 +220,6 @@ TEST(TemporaryItems, EachIsNewEmptyPrivateAndInTheSystemsTemporaryFolder)
 
 TEST(TrueExecutableFile, IsTheBundleAboveContentsOrElseTheExecutablesFolder)
 {
-    const QString saved = Vezi::Host().ExecutablePath;
     const struct {
         const char* executable;
         const char* application;
@@ -231,10 +232,11 @@ TEST(TrueExecutableFile, IsTheBundleAboveContentsOrElseTheExecutablesFolder)
         {"/varnolt", "/"},
     };
     for (const auto& c : cases) {
-        Vezi::Host().ExecutablePath = QString::fromUtf8(c.executable);
+        Vezi::HostApplication installed = Vezi::Host();
+        installed.ExecutablePath = QString::fromUtf8(c.executable);
+        const platform::ScopedOverride<&Vezi::SetHost> host(installed);
         EXPECT_EQ(Vezi::TrueExecutableFile().NativePath(), QString::fromUtf8(c.application)) << c.executable;
     }
-    Vezi::Host().ExecutablePath = saved;
 }
 
 // An initiater that records its Cancel and its end.
@@ -256,7 +258,7 @@ private:
 TEST(PendingUpdate, StartUpdateKeepsTheInitiaterAndCancelUpdateCancelsAndDropsIt)
 {
     std::shared_ptr<UpdateInitiater> holder;
-    auto* previous = Vezi::SetPendingUpdateHolder(&holder);
+    std::optional<platform::ScopedOverride<&Vezi::SetPendingUpdateHolder>> kept(&holder);
     QStringList trace;
 
     Vezi::StartUpdate(std::make_shared<TracedInitiater>(&trace, QStringLiteral("first")));
@@ -273,7 +275,8 @@ TEST(PendingUpdate, StartUpdateKeepsTheInitiaterAndCancelUpdateCancelsAndDropsIt
     EXPECT_EQ(trace.size(), 3);
 
     // Without an application object nothing keeps it: the caller's reference is all.
-    Vezi::SetPendingUpdateHolder(nullptr);
+    kept.reset();
+    const platform::ScopedOverride<&Vezi::SetPendingUpdateHolder> none(nullptr);
     auto orphan = std::make_shared<TracedInitiater>(&trace, QStringLiteral("orphan"));
     Vezi::StartUpdate(orphan);
     EXPECT_EQ(orphan.use_count(), 1);
@@ -281,7 +284,6 @@ TEST(PendingUpdate, StartUpdateKeepsTheInitiaterAndCancelUpdateCancelsAndDropsIt
     EXPECT_EQ(trace.size(), 3);
     orphan.reset();
     EXPECT_EQ(trace.last(), QStringLiteral("orphan released"));
-    Vezi::SetPendingUpdateHolder(previous);
 }
 
 class ReleaseTest : public ::testing::Test {
@@ -290,12 +292,14 @@ protected:
     QString temp;
     QString newFolder;
     std::unique_ptr<ScopedTempPath> scoped;
-    QString savedExecutable = Vezi::Host().ExecutablePath;
+    std::optional<platform::ScopedOverride<&Vezi::SetHost>> host;
     // Should a script ever start here, it must not touch the test program.
     void SetUp() override
     {
         QDir().mkpath(dir.filePath(QStringLiteral("app")));
-        Vezi::Host().ExecutablePath = dir.filePath(QStringLiteral("app/varnolt"));
+        Vezi::HostApplication installed = Vezi::Host();
+        installed.ExecutablePath = dir.filePath(QStringLiteral("app/varnolt"));
+        host.emplace(installed);
         temp = dir.filePath(QStringLiteral("tmp"));
         newFolder = dir.filePath(QStringLiteral("decompressed/Varnolt"));
         QDir().mkpath(temp);
@@ -303,7 +307,7 @@ protected:
         writeFile(newFolder + QStringLiteral("/varnolt"));
         scoped = std::make_unique<ScopedTempPath>(temp);
     }
-    void TearDown() override { Vezi::Host().ExecutablePath = savedExecutable; }
+    void TearDown() override { host.reset(); }
     QStringList tempEntries() const
     {
         return QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

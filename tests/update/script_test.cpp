@@ -9,6 +9,7 @@
 // Every process a test starts is killed when the test ends; every wait has a
 // limit.
 #include "HostApplication.h"
+#include "ScopedOverride.h"
 #include "Shell.h"
 #include "UpdateInitiater.h"
 #include "VersionStrings.h"
@@ -25,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <csignal>
 #include <functional>
@@ -268,7 +270,10 @@ protected:
     QString recordFile;
     QString hookFile;
     const QString exeName = QStringLiteral("var nolt 'q' $x");
-    Vezi::HostApplication savedHost = Vezi::Host();
+    std::optional<platform::ScopedOverride<&Vezi::SetHost>> host;
+    // The application lets the script start for 200 ms, and the script looks
+    // for the PID file ten times, 100 ms apart.
+    const platform::ScopedOverride<&Vezi::SetScriptTiming> timing{Vezi::ScriptTiming{200, 10, 100}};
     ScopedEnvironment environment;
 
     void SetUp() override
@@ -286,10 +291,12 @@ protected:
             ASSERT_TRUE(QDir().mkpath(folder));
         writeFile(hookFile, kHook);
 
-        Vezi::Host().ExecutablePath = appPath(exeName);
-        Vezi::Host().MajorVersion = 2;
-        Vezi::Host().MinorVersion = 3;
-        Vezi::Host().BugVersion = 4;
+        Vezi::HostApplication installed = Vezi::Host();
+        installed.ExecutablePath = appPath(exeName);
+        installed.MajorVersion = 2;
+        installed.MinorVersion = 3;
+        installed.BugVersion = 4;
+        host.emplace(installed);
         environment.set("TMPDIR", tmp);
         environment.set("VEZI_TEST_RECORD", recordFile);
         environment.set("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
@@ -315,7 +322,7 @@ protected:
     void TearDown() override
     {
         killProcessesUnder(root);
-        Vezi::Host() = savedHost;
+        host.reset();
         // Read-only folders of a test go with the rest.
         for (const auto& [path, description] : snapshot(dir.path()).asKeyValueRange()) {
             if (description.startsWith(QStringLiteral("folder")))
@@ -535,7 +542,10 @@ TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksStartsTheOldP
     timer.start();
     run.start(QStringLiteral("/bin/bash"), {script});
     ASSERT_TRUE(run.waitForFinished(40000));
-    EXPECT_GE(timer.elapsed(), 9500);
+    // Ten looks, each after a pause (the fixture's 100 ms).
+    const Vezi::ScriptTiming& waits = Vezi::GetScriptTiming();
+    EXPECT_EQ(waits.PidChecks, 10);
+    EXPECT_GE(timer.elapsed(), waits.PidChecks * waits.PidCheckMilliseconds - 50);
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_EQ(snapshot(appFolder), appBefore);

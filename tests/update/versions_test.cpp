@@ -2,6 +2,7 @@
 // table of strings; the strings written from five numbers; the running
 // application's version.
 #include "HostApplication.h"
+#include "ScopedOverride.h"
 #include "VersionStrings.h"
 #include "VeziException.h"
 
@@ -122,16 +123,20 @@ TEST(Versions, StringsWrittenFromFiveNumbers)
 
 TEST(Versions, AppVersionStringComesFromTheHost)
 {
-    const Vezi::HostApplication saved = Vezi::Host();
-    Vezi::Host().MajorVersion = 2;
-    Vezi::Host().MinorVersion = 5;
-    Vezi::Host().BugVersion = 1;
-    Vezi::Host().StageCode = 1;
-    Vezi::Host().NonReleaseVersion = 3;
-    EXPECT_EQ(Vezi::AppVersionString(), "2.5.1a3");
-    Vezi::Host().StageCode = 3;
-    Vezi::Host().NonReleaseVersion = 0;
+    Vezi::HostApplication alpha = Vezi::Host();
+    alpha.MajorVersion = 2;
+    alpha.MinorVersion = 5;
+    alpha.BugVersion = 1;
+    alpha.StageCode = 1;
+    alpha.NonReleaseVersion = 3;
+    {
+        const platform::ScopedOverride<&Vezi::SetHost> host(alpha);
+        EXPECT_EQ(Vezi::AppVersionString(), "2.5.1a3");
+    }
+    Vezi::HostApplication release = alpha;
+    release.StageCode = 3;
+    release.NonReleaseVersion = 0;
+    const platform::ScopedOverride<&Vezi::SetHost> host(release);
     EXPECT_EQ(Vezi::AppVersionString(), "2.5.1");
     EXPECT_DOUBLE_EQ(Vezi::VersionToDouble(Vezi::AppVersionString()), 2005001.4);
-    Vezi::Host() = saved;
 }

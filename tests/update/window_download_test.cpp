@@ -4,6 +4,7 @@
 // new application, quit and install; every failure with its message, cancel
 // in each stage with the clean-up, and the download's file name taken from
 // outside input.
+#include "ScopedOverride.h"
 #include "UpdateDownload.h"
 #include "UpdateWindowRoad.h"
 
@@ -53,14 +54,7 @@ quint16 closedPort()
 }
 
 // Limits of the test's own choosing, the usual ones again afterwards.
-class ScopedLimits {
-public:
-    explicit ScopedLimits(Vezi::TransferLimits limits) : mPrevious(Vezi::SetTransferLimits(std::move(limits))) {}
-    ~ScopedLimits() { Vezi::SetTransferLimits(std::move(mPrevious)); }
-
-private:
-    Vezi::TransferLimits mPrevious;
-};
+using ScopedLimits = platform::ScopedOverride<&Vezi::SetTransferLimits>;
 
 Vezi::TransferLimits limits(qint64 maxBytes, qint64 minFreeBytes, std::function<qint64(const QString&)> freeBytes = {})
 {
@@ -173,7 +167,7 @@ protected:
     {
         if (!message.contains(QLatin1String("%1")))
             return message;
-        return message.arg(QFileInfo(probe().downloadFile()->NativePath()).absolutePath());
+        return message.arg(QFileInfo(window->Files().Archive()->NativePath()).absolutePath());
     }
 
     // Try Later: the window closes and everything of the download goes.
@@ -208,14 +202,14 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
     EXPECT_FALSE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
                                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     // The archive is named after the entry's address and gone after the unpacking.
-    ASSERT_TRUE(p.downloadFile().has_value());
-    EXPECT_EQ(p.downloadFile()->NativePath(), folder + "/old");
+    ASSERT_TRUE(window->Files().Archive().has_value());
+    EXPECT_EQ(window->Files().Archive()->NativePath(), folder + "/old");
     EXPECT_FALSE(QFileInfo::exists(folder + "/old"));
-    ASSERT_EQ(p.deleteOnCancel().size(), 2u);
-    EXPECT_EQ(p.deleteOnCancel()[0].NativePath(), folder);
-    EXPECT_EQ(p.deleteOnCancel()[1].NativePath(), folder + "/decompressed");
-    ASSERT_EQ(p.deleteOnClose().size(), 1u);
-    EXPECT_EQ(p.deleteOnClose()[0].NativePath(), folder + "/old");
+    ASSERT_EQ(window->Files().DeleteOnCancel().size(), 2u);
+    EXPECT_EQ(window->Files().DeleteOnCancel()[0].NativePath(), folder);
+    EXPECT_EQ(window->Files().DeleteOnCancel()[1].NativePath(), folder + "/decompressed");
+    ASSERT_EQ(window->Files().DeleteOnClose().size(), 1u);
+    EXPECT_EQ(window->Files().DeleteOnClose()[0].NativePath(), folder + "/old");
 
     // The first item that begins with neither "." nor "_" is the application.
     const auto initiater = p.initiater();
@@ -376,7 +370,7 @@ TEST_F(WindowDownloadTest, AStatusOtherThan200ShowsTheGenericMessageAndTryLaterD
     ASSERT_TRUE(waitForStage(Stage::ErrorShown));
     expectErrorShown("An error has occurred.");
     // The answer's body stays until the window closes.
-    EXPECT_TRUE(probe().downloadFile()->Exists());
+    EXPECT_TRUE(window->Files().Archive()->Exists());
     tryLaterCleansUp();
 }
 
@@ -399,7 +393,7 @@ TEST_F(WindowDownloadTest, ADifferentDigestIsLoggedAndShownAsABadDownload)
         install(options);
         ASSERT_TRUE(waitForStage(Stage::ErrorShown));
         expectErrorShown("The downloaded file appears to be corrupted.");
-        const QString file = probe().downloadFile()->NativePath();
+        const QString file = window->Files().Archive()->NativePath();
         EXPECT_EQ(logLines(), QStringList({road::md5(body) + " " + file, QString::fromLatin1(hash)}));
         EXPECT_EQ(probe().initiater(), nullptr);
         tryLaterCleansUp();
@@ -429,7 +423,7 @@ TEST_F(WindowDownloadTest, AnArchiveOfOnlyHiddenAndUnderscoreItemsHasNoApplicati
     expectErrorShown("An error has occurred.");
     EXPECT_EQ(probe().initiater(), nullptr);
     // The archive went with the unpacking all the same.
-    EXPECT_FALSE(probe().downloadFile()->Exists());
+    EXPECT_FALSE(window->Files().Archive()->Exists());
     tryLaterCleansUp();
 }
 
@@ -450,7 +444,7 @@ TEST_F(WindowDownloadTest, TheDownloadsNameIsOnlyTheLastPartOfTheDecodedAddress)
         ASSERT_TRUE(waitForStage(Stage::InstallReady)) << probe().lblInstallMessage()->text().toStdString();
         const QString folder = downloadFolder();
         ASSERT_FALSE(folder.isEmpty()) << temporaryItems().join(", ").toStdString();
-        EXPECT_EQ(probe().downloadFile()->NativePath(), folder + QLatin1Char('/') + QString::fromLatin1(row.name));
+        EXPECT_EQ(window->Files().Archive()->NativePath(), folder + QLatin1Char('/') + QString::fromLatin1(row.name));
         // The archive was written and unpacked inside the download folder.
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList({"decompressed"}));
@@ -476,7 +470,7 @@ TEST_F(WindowDownloadTest, StopDuringTheDownloadDisconnectsClosesAndDeletesEvery
         checker->result = result;
         install(options, checker);
         const VeziUpdateWindowProbe p = probe();
-        ASSERT_TRUE(waitFor([&] { return p.downloadFile() && p.downloadFile()->Exists(); }));
+        ASSERT_TRUE(waitFor([&] { return window->Files().Archive() && window->Files().Archive()->Exists(); }));
         ASSERT_TRUE(p.hsSocket()->IsConnected());
         EXPECT_EQ(p.btnCancel()->text(), "Stop");
 
@@ -493,7 +487,8 @@ TEST_F(WindowDownloadTest, StopDuringTheDownloadDisconnectsClosesAndDeletesEvery
         // Late events change nothing.
         const int maximum = p.pbProgress()->maximum();
         window->hsSocket_ReceiveProgress(p.hsSocket(), 10, 20, QByteArray());
-        window->hsSocket_DownloadComplete(p.hsSocket(), options.url, 200, InternetHeaders(), *p.downloadFile());
+        window->hsSocket_DownloadComplete(p.hsSocket(), options.url, 200, InternetHeaders(),
+                                          *window->Files().Archive());
         window->shZipper_Error(p.shZipper());
         EXPECT_EQ(p.stage(), Stage::UserCancelled);
         EXPECT_EQ(p.pbProgress()->maximum(), maximum);
@@ -802,32 +797,6 @@ TEST_F(WindowDownloadTest, SetUidSetGidAndWorldWritableBitsAreClearedAndInsideLi
         }
     }
     EXPECT_EQ(QFileInfo(app + "/bin/current").canonicalFilePath(), QFileInfo(app + "/varnolt").canonicalFilePath());
-}
-
-TEST_F(WindowDownloadTest, HashOfFileReadsTheWholeFileInChunks)
-{
-    const QString empty = dir.filePath("empty");
-    road::writeFile(empty, {});
-    QByteArray big(2500001, '\0');
-    for (qsizetype i = 0; i < big.size(); ++i)
-        big[i] = char(i * 7 % 251);
-    const QString bigFile = dir.filePath("big");
-    road::writeFile(bigFile, big);
-    struct Row {
-        FolderItemRef file;
-        QString digest;
-    };
-    const Row table[] = {
-        {std::nullopt, QString()},
-        {FolderItem(dir.filePath("missing")), QString()},
-        {FolderItem(dir.path()), QString()},  // a folder has no contents to read
-        {FolderItem(empty), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e")},
-        {FolderItem(bigFile), road::md5(big)},
-    };
-    for (const Row& row : table) {
-        SCOPED_TRACE(row.file ? row.file->NativePath().toStdString() : "Nil");
-        EXPECT_EQ(Vezi::HashOfFile(row.file), row.digest);
-    }
 }
 
 }  // namespace

@@ -266,8 +266,10 @@ TEST_F(WindowOfferTest, ARequiredUpdateCannotBeSkipped)
     p.btnSkipVersion()->click();
     EXPECT_EQ(checker->ignored, QStringList({"1.1"}));
     // A minimum the running version already has does not hold it back.
-    Vezi::Host().MajorVersion = 1;
-    Vezi::Host().MinorVersion = 6;
+    Vezi::HostApplication newer = Vezi::Host();
+    newer.MajorVersion = 1;
+    newer.MinorVersion = 6;
+    const platform::ScopedOverride<&Vezi::SetHost> host(newer);
     p.btnSkipVersion()->click();
     EXPECT_EQ(checker->ignored, QStringList({"1.1", "2.0"}));
     EXPECT_FALSE(window->isOpen());

@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     }
 
     TestDatabase sample(QString::fromUtf8(kSampleSql), QStringLiteral("shop.db"));
-    platform::setDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
+    platform::SetDialogAnswerer(std::make_shared<SampleAnswerer>(sample.path()));
 
     // The update check runs as it does for a user, with whatever settings
     // there are; a dialog it puts up is answered "Later".
@@ -172,6 +172,6 @@ int main(int argc, char** argv)
         result = app.exec();
     DestroyWindows();
     ReleaseSharedState();
-    platform::setDialogAnswerer(nullptr);
+    platform::SetDialogAnswerer(nullptr);
     return result;
 }

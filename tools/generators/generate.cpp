@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         const QDate today = QDate::fromString(args[2], QStringLiteral("yyyy-MM-dd"));
         if (!today.isValid())
             return fail(QStringLiteral("--today takes a date as YYYY-MM-DD, not \"%1\"").arg(args[2]));
-        platform::setClock(std::make_shared<platform::FixedClock>(today.startOfDay()));
+        platform::SetClock(std::make_shared<platform::FixedClock>(today.startOfDay()));
         args.remove(1, 2);
     }
     const std::map<QString, std::function<void(const QString&)>> generators{
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("no database file at %1").arg(database));
 
     auto answerer = std::make_shared<OutputAnswerer>(output);
-    platform::setDialogAnswerer(answerer);
+    platform::SetDialogAnswerer(answerer);
     try {
         auto db = std::make_unique<SQLConnectionMBS>();
         db->Connect(database, QString(), QString(), SQLConnectionMBS::kSQLiteClient);
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
         return fail(QString::fromUtf8(e.what()));
     }
     Common::CurrentDB.reset();
-    platform::setDialogAnswerer(nullptr);
+    platform::SetDialogAnswerer(nullptr);
     if (!answerer->answered())
         return fail(QStringLiteral("the generator asked for no output file"));
     for (const QString& message : answerer->messages)

@@ -16,6 +16,7 @@
 #include "HostApplication.h"
 #include "Information.h"
 #include "LocalHttpServer.h"
+#include "ScopedOverride.h"
 #include "ScriptedDialogs.h"
 #include "UpdateInitiater.h"
 #include "VeziUpdateWindow.h"
@@ -58,9 +59,6 @@ public:
     explicit VeziUpdateWindowProbe(UpdateWindow* window) : w(window) {}
 
     VeziUpdateWindow::Stage stage() const { return w->CurrentStage; }
-    const std::vector<FolderItem>& deleteOnCancel() const { return w->DeleteOnCancel; }
-    const std::vector<FolderItem>& deleteOnClose() const { return w->DeleteOnClose; }
-    FolderItemRef downloadFile() const { return w->DownloadFile; }
     std::shared_ptr<Vezi::UpdateInitiater> initiater() const { return w->Initiater; }
     std::shared_ptr<Vezi::UpdateChecker> checker() const { return w->Checker; }
     bool loading() const { return w->Loading; }
@@ -175,13 +173,13 @@ protected:
     QString tmp;  // the system's temporary folder for the test (TMPDIR)
     ScopedDialogs dialogs;
     LocalHttpServer server;
-    Vezi::HostApplication savedHost = Vezi::Host();
     std::optional<QByteArray> savedTmpdir =
         qEnvironmentVariableIsSet("TMPDIR") ? std::optional<QByteArray>(qgetenv("TMPDIR")) : std::nullopt;
     std::shared_ptr<Vezi::UpdateInitiater> appHolder;  // the application object's member
-    std::shared_ptr<Vezi::UpdateInitiater>* previousHolder = nullptr;
-    Vezi::QuitHandler previousQuit;
-    platform::ShowURLHandler previousShowURL;
+    std::optional<platform::ScopedOverride<&Vezi::SetHost>> host;
+    std::optional<platform::ScopedOverride<&Vezi::SetPendingUpdateHolder>> holder;
+    std::optional<platform::ScopedOverride<&Vezi::SetQuitHandler>> quit;
+    std::optional<platform::ScopedOverride<&platform::SetShowURLHandler>> showURL;
     std::vector<int> quits;
     QStringList shownURLs;
     QPointer<UpdateWindow> window;
@@ -197,20 +195,22 @@ protected:
         const QString app = dir.filePath(QStringLiteral("installed"));
         QDir().mkpath(app);
         writeFile(app + QStringLiteral("/varnolt"), "old");
-        Vezi::Host().ExecutablePath = app + QStringLiteral("/varnolt");
-        Vezi::Host().MajorVersion = 1;
-        Vezi::Host().MinorVersion = 0;
-        Vezi::Host().BugVersion = 0;
-        Vezi::Host().StageCode = 3;
-        Vezi::Host().NonReleaseVersion = 0;
-        previousHolder = Vezi::SetPendingUpdateHolder(&appHolder);
+        Vezi::HostApplication version1 = Vezi::Host();
+        version1.ExecutablePath = app + QStringLiteral("/varnolt");
+        version1.MajorVersion = 1;
+        version1.MinorVersion = 0;
+        version1.BugVersion = 0;
+        version1.StageCode = 3;
+        version1.NonReleaseVersion = 0;
+        host.emplace(version1);
+        holder.emplace(&appHolder);
         // Quitting closes every window, as the application's quit does, but
         // leaves the test's event loop alone.
-        previousQuit = Vezi::SetQuitHandler([this](int code) {
+        quit.emplace([this](int code) {
             quits.push_back(code);
             QApplication::closeAllWindows();
         });
-        previousShowURL = platform::SetShowURLHandler([this](const QString& url) { shownURLs << url; });
+        showURL.emplace([this](const QString& url) { shownURLs << url; });
     }
 
     void TearDown() override
@@ -225,10 +225,10 @@ protected:
             appHolder->Cancel();
         appHolder.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Vezi::SetPendingUpdateHolder(previousHolder);
-        Vezi::SetQuitHandler(std::move(previousQuit));
-        platform::SetShowURLHandler(std::move(previousShowURL));
-        Vezi::Host() = savedHost;
+        showURL.reset();
+        quit.reset();
+        holder.reset();
+        host.reset();
         if (savedTmpdir)
             qputenv("TMPDIR", *savedTmpdir);
         else

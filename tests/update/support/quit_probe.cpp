@@ -41,12 +41,14 @@ int main(int argc, char** argv)
     const QString newFolder = QString::fromLocal8Bit(argv[2]);
     const QString newName = QString::fromLocal8Bit(argv[3]);
     const QString mode = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
-    platform::setDialogAnswerer(std::make_shared<PrintedDialogs>());
+    platform::SetDialogAnswerer(std::make_shared<PrintedDialogs>());
 
     std::shared_ptr<Vezi::UpdateInitiater> windowReference;
     {
         class App app(argc, argv);
-        Vezi::Host().ExecutablePath = executable;
+        Vezi::HostApplication installed = Vezi::Host();
+        installed.ExecutablePath = executable;
+        Vezi::SetHost(installed);
         auto initiater = std::make_shared<Vezi::UpdateInitiater>();
         initiater->ReplacementAppFolder = FolderItem(newFolder);
         initiater->ReplacementExecutableName = newName;

@@ -163,14 +163,14 @@ int main(int argc, char** argv)
     int exitCode = 0;
     {
         class App app(argc, argv);
-        platform::setDialogAnswerer(std::make_shared<AnsweringNothing>());
+        platform::SetDialogAnswerer(std::make_shared<AnsweringNothing>());
         NewAppInstance(app);
         OpenApplication(app);  // the update check runs in here
         User user;
         exitCode = app.exec();
         DestroyWindows();
         ReleaseSharedState();
-        platform::setDialogAnswerer(nullptr);
+        platform::SetDialogAnswerer(nullptr);
     }
     say(QStringLiteral("ended"));
     return exitCode;
