@@ -106,7 +106,7 @@ int runChild(int argc, char** argv)
 {
     class App app(argc, argv);
     auto dialogs = std::make_shared<LaterDialogs>();
-    platform::setDialogAnswerer(dialogs);
+    platform::SetDialogAnswerer(dialogs);
     NewAppInstance(app);
     OpenApplication(app);
     const bool shown = waitUntilShown(Main());
@@ -114,7 +114,7 @@ int runChild(int argc, char** argv)
     std::fflush(stdout);
     DestroyWindows();
     ReleaseSharedState();
-    platform::setDialogAnswerer(nullptr);
+    platform::SetDialogAnswerer(nullptr);
     return shown ? 0 : 1;
 }
 
@@ -297,7 +297,7 @@ int main(int argc, char** argv)
 
     class App app(argc, argv);
     gDialogs = std::make_shared<LaterDialogs>();
-    platform::setDialogAnswerer(gDialogs);
+    platform::SetDialogAnswerer(gDialogs);
     NewAppInstance(app);
     gSelf = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
@@ -305,7 +305,7 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     DestroyWindows();
     ReleaseSharedState();
-    platform::setDialogAnswerer(nullptr);
+    platform::SetDialogAnswerer(nullptr);
     gDialogs.reset();
     delete home;
     return 0;

@@ -95,7 +95,7 @@ void BM_OpenDatabaseUntilPainted(benchmark::State& state)
     const int count = int(state.range(0));
     TestDatabase db(manyTablesSql(count));
     auto answerer = std::make_shared<OpenAnswerer>(db.path());
-    const auto previous = platform::setDialogAnswerer(answerer);
+    const auto previous = platform::SetDialogAnswerer(answerer);
     class Main* window = Main();
     QApplication::processEvents();
     ccDBHandling* browser = window->DBHandling();
@@ -115,7 +115,7 @@ void BM_OpenDatabaseUntilPainted(benchmark::State& state)
 
     delete window;
     Common::CurrentDB.reset();
-    platform::setDialogAnswerer(previous);
+    platform::SetDialogAnswerer(previous);
 }
 
 double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
