@@ -19,8 +19,7 @@ SQLiteEngineSelector& engineSelector()
 
 }  // namespace
 
-App::App(int& argc, char** argv)
-    : QApplication(argc, argv)
+App::App(int& argc, char** argv) : QApplication(argc, argv)
 {
     // The settings and the update preferences sit under these names, not
     // under the executable's: an update may ship the program under another
@@ -49,11 +48,26 @@ void App::Event_Open()
         platform::MsgBox(QStringLiteral("Failed Internal Call"));
 }
 
-int App::MajorVersion() const { return VARNOLT_VERSION_MAJOR; }
-int App::MinorVersion() const { return VARNOLT_VERSION_MINOR; }
-int App::BugVersion() const { return VARNOLT_VERSION_BUG; }
-int App::StageCode() const { return VARNOLT_STAGE_CODE; }
-int App::NonReleaseVersion() const { return VARNOLT_NON_RELEASE_VERSION; }
+int App::MajorVersion() const
+{
+    return VARNOLT_VERSION_MAJOR;
+}
+int App::MinorVersion() const
+{
+    return VARNOLT_VERSION_MINOR;
+}
+int App::BugVersion() const
+{
+    return VARNOLT_VERSION_BUG;
+}
+int App::StageCode() const
+{
+    return VARNOLT_STAGE_CODE;
+}
+int App::NonReleaseVersion() const
+{
+    return VARNOLT_NON_RELEASE_VERSION;
+}
 
 FolderItem App::ExecutableFile() const
 {

@@ -50,9 +50,7 @@ QPointer<class Main>& theWindow()
 
 }  // namespace
 
-Main::Main()
-    : QMainWindow(nullptr)
-    , mLocks(kDesignSize)
+Main::Main() : QMainWindow(nullptr), mLocks(kDesignSize)
 {
     theWindow() = this;
     Layout();
@@ -262,7 +260,8 @@ void Main::selectDatabase(BlackButton*)
         lblDB()->setText(f->Name());
         ppMain()->setValue(1);
     } else {
-        platform::dialogs().message(platform::MessageRequest{QStringLiteral("Unable to connect to the database."), detail});
+        platform::dialogs().message(
+            platform::MessageRequest{QStringLiteral("Unable to connect to the database."), detail});
         Common::CurrentDB.reset();
     }
 }
@@ -324,15 +323,30 @@ QWidget* Main::content() const
     return mFrame->contentArea();
 }
 
-Label* Main::lblDB() const { return findChild<Label*>(QStringLiteral("lblDB")); }
-PagePanel* Main::ppMain() const { return findChild<PagePanel*>(QStringLiteral("ppMain")); }
-ccDBHandling* Main::DBHandling() const { return findChild<ccDBHandling*>(QStringLiteral("DBHandling")); }
+Label* Main::lblDB() const
+{
+    return findChild<Label*>(QStringLiteral("lblDB"));
+}
+PagePanel* Main::ppMain() const
+{
+    return findChild<PagePanel*>(QStringLiteral("ppMain"));
+}
+ccDBHandling* Main::DBHandling() const
+{
+    return findChild<ccDBHandling*>(QStringLiteral("DBHandling"));
+}
 BlackWindowTitleBar* Main::BlackWindowTitleBar1() const
 {
     return findChild<BlackWindowTitleBar*>(QStringLiteral("BlackWindowTitleBar1"));
 }
-BlackButton* Main::btnSelectDB() const { return findChild<BlackButton*>(QStringLiteral("btnSelectDB")); }
-InfoBar* Main::IBar() const { return findChild<InfoBar*>(QStringLiteral("IBar")); }
+BlackButton* Main::btnSelectDB() const
+{
+    return findChild<BlackButton*>(QStringLiteral("btnSelectDB"));
+}
+InfoBar* Main::IBar() const
+{
+    return findChild<InfoBar*>(QStringLiteral("IBar"));
+}
 
 QAction* Main::menuItem(const char* name) const
 {
@@ -345,20 +359,47 @@ QMenu* Main::EditMenu() const
     auto* bar = qobject_cast<class MainMenuBar*>(menuWidget());
     return bar ? bar->Menu(QStringLiteral("EditMenu")) : nullptr;
 }
-QAction* Main::EditSelectAll() const { return menuItem("EditSelectAll"); }
-QAction* Main::EditSeparator2() const { return menuItem("EditSeparator2"); }
-QAction* Main::EditClear() const { return menuItem("EditClear"); }
-QAction* Main::EditPaste() const { return menuItem("EditPaste"); }
-QAction* Main::EditCopy() const { return menuItem("EditCopy"); }
-QAction* Main::EditCut() const { return menuItem("EditCut"); }
-QAction* Main::EditSeparator1() const { return menuItem("EditSeparator1"); }
-QAction* Main::EditUndo() const { return menuItem("EditUndo"); }
+QAction* Main::EditSelectAll() const
+{
+    return menuItem("EditSelectAll");
+}
+QAction* Main::EditSeparator2() const
+{
+    return menuItem("EditSeparator2");
+}
+QAction* Main::EditClear() const
+{
+    return menuItem("EditClear");
+}
+QAction* Main::EditPaste() const
+{
+    return menuItem("EditPaste");
+}
+QAction* Main::EditCopy() const
+{
+    return menuItem("EditCopy");
+}
+QAction* Main::EditCut() const
+{
+    return menuItem("EditCut");
+}
+QAction* Main::EditSeparator1() const
+{
+    return menuItem("EditSeparator1");
+}
+QAction* Main::EditUndo() const
+{
+    return menuItem("EditUndo");
+}
 QMenu* Main::FileMenu() const
 {
     auto* bar = qobject_cast<class MainMenuBar*>(menuWidget());
     return bar ? bar->Menu(QStringLiteral("FileMenu")) : nullptr;
 }
-QAction* Main::FileQuit() const { return menuItem("FileQuit"); }
+QAction* Main::FileQuit() const
+{
+    return menuItem("FileQuit");
+}
 
 class Main* Main()
 {

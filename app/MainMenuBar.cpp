@@ -23,14 +23,9 @@ struct EditItem {
 };
 
 constexpr EditItem kEditItems[] = {
-    {"EditUndo", "&Undo", "Ctrl+Z"},
-    {"EditSeparator1", "-", nullptr},
-    {"EditCut", "Cu&t", "Ctrl+X"},
-    {"EditCopy", "&Copy", "Ctrl+C"},
-    {"EditPaste", "&Paste", "Ctrl+V"},
-    {"EditClear", "&Delete", ""},
-    {"EditSeparator2", "-", nullptr},
-    {"EditSelectAll", "Select &All", "Ctrl+A"},
+    {"EditUndo", "&Undo", "Ctrl+Z"},  {"EditSeparator1", "-", nullptr},           {"EditCut", "Cu&t", "Ctrl+X"},
+    {"EditCopy", "&Copy", "Ctrl+C"},  {"EditPaste", "&Paste", "Ctrl+V"},          {"EditClear", "&Delete", ""},
+    {"EditSeparator2", "-", nullptr}, {"EditSelectAll", "Select &All", "Ctrl+A"},
 };
 
 // What an Edit item can do on a text widget, and whether it can now.
@@ -41,8 +36,7 @@ struct TextTarget {
 
     static TextTarget of(QWidget* w)
     {
-        return TextTarget{qobject_cast<QLineEdit*>(w), qobject_cast<QTextEdit*>(w),
-                          qobject_cast<QPlainTextEdit*>(w)};
+        return TextTarget{qobject_cast<QLineEdit*>(w), qobject_cast<QTextEdit*>(w), qobject_cast<QPlainTextEdit*>(w)};
     }
     // The text widget with the focus; when the focus is on none (the menu
     // bar's own window has just been activated to reach the menu), the text
@@ -139,19 +133,47 @@ struct TextTarget {
         if (!canDo(item))
             return;
         if (item == QLatin1String("EditUndo")) {
-            if (line) line->undo(); else if (rich) rich->undo(); else plain->undo();
+            if (line)
+                line->undo();
+            else if (rich)
+                rich->undo();
+            else
+                plain->undo();
         } else if (item == QLatin1String("EditCut")) {
-            if (line) line->cut(); else if (rich) rich->cut(); else plain->cut();
+            if (line)
+                line->cut();
+            else if (rich)
+                rich->cut();
+            else
+                plain->cut();
         } else if (item == QLatin1String("EditCopy")) {
-            if (line) line->copy(); else if (rich) rich->copy(); else plain->copy();
+            if (line)
+                line->copy();
+            else if (rich)
+                rich->copy();
+            else
+                plain->copy();
         } else if (item == QLatin1String("EditPaste")) {
-            if (line) line->paste(); else if (rich) rich->paste(); else plain->paste();
+            if (line)
+                line->paste();
+            else if (rich)
+                rich->paste();
+            else
+                plain->paste();
         } else if (item == QLatin1String("EditClear")) {
-            if (line) line->del();
-            else if (rich) rich->textCursor().removeSelectedText();
-            else plain->textCursor().removeSelectedText();
+            if (line)
+                line->del();
+            else if (rich)
+                rich->textCursor().removeSelectedText();
+            else
+                plain->textCursor().removeSelectedText();
         } else if (item == QLatin1String("EditSelectAll")) {
-            if (line) line->selectAll(); else if (rich) rich->selectAll(); else plain->selectAll();
+            if (line)
+                line->selectAll();
+            else if (rich)
+                rich->selectAll();
+            else
+                plain->selectAll();
         }
     }
 };
@@ -164,8 +186,7 @@ QPointer<class MainMenuBar>& theMenuBar()
 
 }  // namespace
 
-MainMenuBar::MainMenuBar()
-    : QMenuBar(nullptr)
+MainMenuBar::MainMenuBar() : QMenuBar(nullptr)
 {
     setObjectName(QStringLiteral("MainMenuBar"));
     if (qApp) {

@@ -8,10 +8,7 @@
 #include <QPainter>
 #include <QShowEvent>
 
-Label::Label(QWidget* parent)
-    : QLabel(parent)
-{
-}
+Label::Label(QWidget* parent) : QLabel(parent) {}
 
 QFont Label::fittedFont() const
 {
@@ -68,8 +65,7 @@ void Label::mouseReleaseEvent(QMouseEvent* event)
     emit MouseUp(this, at.x(), at.y());
 }
 
-PagePanel::PagePanel(int panelCount, QWidget* parent)
-    : QStackedWidget(parent)
+PagePanel::PagePanel(int panelCount, QWidget* parent) : QStackedWidget(parent)
 {
     for (int i = 0; i < panelCount; ++i) {
         auto* pageWidget = new QWidget(this);
@@ -109,10 +105,10 @@ QRect ControlLocks::locate(const QRect& design, unsigned locks, QSize designSize
             return std::pair{extent - farGap - length, length};
         return std::pair{start, length};
     };
-    const auto [x, w] = axis(design.x(), design.width(), designSize.width(), parentSize.width(),
-                             locks & LockLeft, locks & LockRight);
-    const auto [y, h] = axis(design.y(), design.height(), designSize.height(), parentSize.height(),
-                             locks & LockTop, locks & LockBottom);
+    const auto [x, w] = axis(design.x(), design.width(), designSize.width(), parentSize.width(), locks & LockLeft,
+                             locks & LockRight);
+    const auto [y, h] = axis(design.y(), design.height(), designSize.height(), parentSize.height(), locks & LockTop,
+                             locks & LockBottom);
     return QRect(x, y, w, h);
 }
 

@@ -40,9 +40,7 @@ QString bytesShown(std::string_view bytes)
 
 }  // namespace
 
-ccDBHandling::ccDBHandling(QWidget* parent)
-    : QWidget(parent)
-    , mLocks(kDesignSize)
+ccDBHandling::ccDBHandling(QWidget* parent) : QWidget(parent), mLocks(kDesignSize)
 {
     Layout();
     CreateControls();
@@ -166,9 +164,10 @@ void ccDBHandling::Setup()
                                  "program can hand on exactly (they are not valid UTF-8, or they begin with a "
                                  "byte-order mark).")
                       .arg(unnamed.size());
-        platform::dialogs().message(platform::MessageRequest{
-            text, QStringLiteral("Not listed (bytes other than printable ASCII written as \\xHH): ")
-                      + unnamed.join(QStringLiteral(", "))});
+        platform::dialogs().message(
+            platform::MessageRequest{text,
+                                     QStringLiteral("Not listed (bytes other than printable ASCII written as \\xHH): ")
+                                         + unnamed.join(QStringLiteral(", "))});
     }
 }
 
@@ -261,11 +260,35 @@ T* control(const QWidget* owner, const char* name)
 
 }  // namespace
 
-BlackListbox* ccDBHandling::lbTables() const { return control<BlackListbox>(this, "lbTables"); }
-Label* ccDBHandling::Label1() const { return control<Label>(this, "Label1"); }
-BlackListbox* ccDBHandling::lbFields() const { return control<BlackListbox>(this, "lbFields"); }
-Label* ccDBHandling::Label2() const { return control<Label>(this, "Label2"); }
-BlackButton* ccDBHandling::btnCreateCode() const { return control<BlackButton>(this, "btnCreateCode"); }
-BlackButton* ccDBHandling::btnCreateCodeMBS() const { return control<BlackButton>(this, "btnCreateCodeMBS"); }
-BlackButton* ccDBHandling::btnCreateCodeSwift() const { return control<BlackButton>(this, "btnCreateCodeSwift"); }
-BlackButton* ccDBHandling::btnCreateJSONFile() const { return control<BlackButton>(this, "btnCreateJSONFile"); }
+BlackListbox* ccDBHandling::lbTables() const
+{
+    return control<BlackListbox>(this, "lbTables");
+}
+Label* ccDBHandling::Label1() const
+{
+    return control<Label>(this, "Label1");
+}
+BlackListbox* ccDBHandling::lbFields() const
+{
+    return control<BlackListbox>(this, "lbFields");
+}
+Label* ccDBHandling::Label2() const
+{
+    return control<Label>(this, "Label2");
+}
+BlackButton* ccDBHandling::btnCreateCode() const
+{
+    return control<BlackButton>(this, "btnCreateCode");
+}
+BlackButton* ccDBHandling::btnCreateCodeMBS() const
+{
+    return control<BlackButton>(this, "btnCreateCodeMBS");
+}
+BlackButton* ccDBHandling::btnCreateCodeSwift() const
+{
+    return control<BlackButton>(this, "btnCreateCodeSwift");
+}
+BlackButton* ccDBHandling::btnCreateJSONFile() const
+{
+    return control<BlackButton>(this, "btnCreateJSONFile");
+}

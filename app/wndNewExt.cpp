@@ -15,8 +15,7 @@ QPointer<class wndNewExt>& theSheet()
 
 }  // namespace
 
-wndNewExt::wndNewExt()
-    : QDialog(nullptr)
+wndNewExt::wndNewExt() : QDialog(nullptr)
 {
     Layout();
     CreateControls();

@@ -68,19 +68,16 @@ class DarkRowDelegate : public QStyledItemDelegate {
 public:
     explicit DarkRowDelegate(BlackListbox* owner) : QStyledItemDelegate(owner), mOwner(owner) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         painter->save();
-        painter->fillRect(option.rect, theme::rgb(selected ? theme::kSelectedRowBackground
-                                                           : theme::kRowBackground));
+        painter->fillRect(option.rect, theme::rgb(selected ? theme::kSelectedRowBackground : theme::kRowBackground));
         painter->setPen(selected ? theme::rgb(theme::kSelectedRowText) : mOwner->TextColor());
         painter->setFont(option.font);
         const QRect textRect = option.rect.adjusted(kCellTextIndent, 0, 0, 0);
         const QString text = index.data(Qt::DisplayRole).toString();
-        const QString shown =
-            QFontMetrics(option.font).elidedText(text, Qt::ElideRight, textRect.width());
+        const QString shown = QFontMetrics(option.font).elidedText(text, Qt::ElideRight, textRect.width());
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
         painter->restore();
     }
@@ -223,9 +220,11 @@ void BlackListbox::applyRowHeight()
 
 int BlackListbox::RowHeight() const
 {
-    if (mDefaultRowHeight > 0) return mDefaultRowHeight;
+    if (mDefaultRowHeight > 0)
+        return mDefaultRowHeight;
     // The design font's own height, measured once.
-    if (mDesignRowHeight < 0) mDesignRowHeight = rowHeightForTextHeight(measureTextHeight(iLB()->font()));
+    if (mDesignRowHeight < 0)
+        mDesignRowHeight = rowHeightForTextHeight(measureTextHeight(iLB()->font()));
     return mDesignRowHeight;
 }
 
@@ -258,7 +257,8 @@ void BlackListbox::AddRow(const QString& text)
 void BlackListbox::AddRows(const QStringList& texts)
 {
     // No rows, no AddRow: the scroller stays as it is.
-    if (texts.isEmpty()) return;
+    if (texts.isEmpty())
+        return;
     // One insertion into the list's model; the layout it asks for is made
     // once, when the scroll range below needs the list's last row.
     iLB()->addItems(texts);
@@ -344,7 +344,8 @@ void BlackListbox::showListPosition()
     NSScrollerCanvas* scroll = iScroll();
     const int h = RowHeight();
     // Before the scroller has opened it has no position to show.
-    if (mShowingListPosition || h <= 0 || !scroll->isOpened()) return;
+    if (mShowingListPosition || h <= 0 || !scroll->isOpened())
+        return;
     mShowingListPosition = true;
     const int row = ScrollPosition();
     const int lastRow = static_cast<InnerListBox*>(iLB())->lastFirstRow();
@@ -352,8 +353,10 @@ void BlackListbox::showListPosition()
     const int knobRow = std::min(theme::toPixel(scroll->Value() / h), std::max(0, lastRow));
     if (knobRow != row) {
         double value = double(row) * h;
-        if (row == 0) value = scroll->MinValue();
-        else if (row >= lastRow) value = scroll->MaxValue();
+        if (row == 0)
+            value = scroll->MinValue();
+        else if (row >= lastRow)
+            value = scroll->MaxValue();
         scroll->setValue(std::clamp(value, double(scroll->MinValue()), double(scroll->MaxValue())));
     }
     mShowingListPosition = false;
@@ -362,7 +365,8 @@ void BlackListbox::showListPosition()
 void BlackListbox::iScroll_ValueChanged(NSScrollerCanvas*, double)
 {
     const int h = RowHeight();
-    if (h <= 0) return;
+    if (h <= 0)
+        return;
     static_cast<InnerListBox*>(iLB())->setFirstVisibleRow(theme::toPixel(iScroll()->Value() / h));
 }
 

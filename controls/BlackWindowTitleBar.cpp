@@ -64,7 +64,8 @@ void BlackWindowTitleBar::setProxyIcon(QWidget* window, const FolderItemRef& fil
         target->setWindowFilePath(file->NativePath());
         // The title of this bar's own window (the strip's and the frame's).
         const QString name = file->Name();
-        if (TitleStripWindow* strip = TitleStripWindow::of(this)) strip->setWindowTitle(name);
+        if (TitleStripWindow* strip = TitleStripWindow::of(this))
+            strip->setWindowTitle(name);
         this->window()->setWindowTitle(name);
     } else {
         target->setWindowFilePath(QString());
@@ -80,12 +81,12 @@ QColor BlackWindowTitleBar::OppCol(const QColor& color)
     return QColor(255 - red, 255 - green, 255 - blue);
 }
 
-QImage BlackWindowTitleBar::PictureGradient(int width, int height, const QGradientStops& stops,
-                                            bool vertical) const
+QImage BlackWindowTitleBar::PictureGradient(int width, int height, const QGradientStops& stops, bool vertical) const
 {
     QImage picture(std::max(0, width), std::max(0, height), QImage::Format_ARGB32);
     picture.fill(Qt::white);
-    if (picture.isNull()) return picture;
+    if (picture.isNull())
+        return picture;
     QPainter g(&picture);
     long long offset = 0;
     const int length = vertical ? height : width;
@@ -103,8 +104,7 @@ QImage BlackWindowTitleBar::PictureGradient(int width, int height, const QGradie
             // Two stops on the same line give that line the first colour.
             const double r = n == 0 ? 0.0 : static_cast<double>(j) / n;
             const auto mix = [r](int a, int b) { return theme::toPixel(a * (1.0 - r) + b * r); };
-            g.setPen(QColor(mix(c1.red(), c2.red()), mix(c1.green(), c2.green()),
-                            mix(c1.blue(), c2.blue())));
+            g.setPen(QColor(mix(c1.red(), c2.red()), mix(c1.green(), c2.green()), mix(c1.blue(), c2.blue())));
             const int line = static_cast<int>(offset + j);
             if (vertical) {
                 g.drawLine(QPoint(-1, line), QPoint(picture.width() + 1, line));
@@ -119,7 +119,8 @@ QImage BlackWindowTitleBar::PictureGradient(int width, int height, const QGradie
 
 void BlackWindowTitleBar::EnsureOpen()
 {
-    if (!mOpened) Event_Open();
+    if (!mOpened)
+        Event_Open();
 }
 
 void BlackWindowTitleBar::showEvent(QShowEvent* event)

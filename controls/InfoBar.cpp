@@ -13,22 +13,24 @@ namespace {
 // Splits at "," without trimming; an empty text has no fields.
 QStringList splitFields(const QString& text)
 {
-    if (text.isEmpty()) return {};
+    if (text.isEmpty())
+        return {};
     return text.split(QLatin1Char(','), Qt::KeepEmptyParts);
 }
 
 void resizeList(QStringList& list, int count)
 {
     count = std::max(0, count);
-    while (list.size() > count) list.removeLast();
-    while (list.size() < count) list.append(QString());
+    while (list.size() > count)
+        list.removeLast();
+    while (list.size() < count)
+        list.append(QString());
 }
 
 }  // namespace
 
 InfoBar::InfoBar(QWidget* parent)
-    : QWidget(parent),
-      mTextColor(theme::rgb(theme::kInfoBarTextDefault)),
+    : QWidget(parent), mTextColor(theme::rgb(theme::kInfoBarTextDefault)),
       mBackgroundColor(theme::rgb(theme::kInfoBarBackgroundDefault)),
       mOutlineColor(theme::rgb(theme::kInfoBarOutlineDefault))
 {
@@ -60,7 +62,8 @@ void InfoBar::setOrientation(const QString& orientation)
 
 void InfoBar::SetPanelText(int panel, const QString& text, int alignment)
 {
-    if (panel < 1 || panel > mNumberPanels || panel > mPanelText.size()) return;
+    if (panel < 1 || panel > mNumberPanels || panel > mPanelText.size())
+        return;
     mPanelText[panel - 1] = text;
     if (panel <= mPOrient.size()) {
         switch (alignment) {
@@ -75,7 +78,8 @@ void InfoBar::SetPanelText(int panel, const QString& text, int alignment)
 
 QString InfoBar::GetPanelText(int panel) const
 {
-    if (panel < 1 || panel > mNumberPanels || panel > mPanelText.size()) return QString();
+    if (panel < 1 || panel > mNumberPanels || panel > mPanelText.size())
+        return QString();
     return mPanelText[panel - 1];
 }
 
@@ -85,11 +89,13 @@ void InfoBar::SetupPanelText()
     const QString old = mPanelText.join(QLatin1Char(','));
     resizeList(mPanelText, mNumberPanels);
     const QStringList fields = splitFields(mText);
-    for (int i = 0; i < std::min<int>(fields.size(), mPanelText.size()); ++i) mPanelText[i] = fields[i];
+    for (int i = 0; i < std::min<int>(fields.size(), mPanelText.size()); ++i)
+        mPanelText[i] = fields[i];
     if (!old.isEmpty()) {
         const QStringList kept = splitFields(old);
         for (int i = 0; i < std::min<int>(kept.size(), mPanelText.size()); ++i) {
-            if (!kept[i].isEmpty()) mPanelText[i] = kept[i];
+            if (!kept[i].isEmpty())
+                mPanelText[i] = kept[i];
         }
     }
 }
@@ -100,13 +106,16 @@ void InfoBar::SetupPanelOrientation()
     const QStringList fields = splitFields(mOrientation);
     const int last = std::min<int>(mPanelText.size(), mPOrient.size());
     const int given = std::min<int>(fields.size(), last);
-    for (int j = 0; j < given; ++j) mPOrient[j] = fields[j].toUpper();
-    for (int j = given; j < last; ++j) mPOrient[j] = QStringLiteral("L");
+    for (int j = 0; j < given; ++j)
+        mPOrient[j] = fields[j].toUpper();
+    for (int j = given; j < last; ++j)
+        mPOrient[j] = QStringLiteral("L");
 }
 
 void InfoBar::EnsureOpen()
 {
-    if (!mOpened) Event_Open();
+    if (!mOpened)
+        Event_Open();
 }
 
 void InfoBar::showEvent(QShowEvent* event)
@@ -128,7 +137,8 @@ void InfoBar::Event_Open()
     // Locked to the left, right and bottom edges of the window.
     mRightDistance = windowWidth - width();
     mBottomDistance = windowHeight - y();
-    if (window) window->installEventFilter(this);
+    if (window)
+        window->installEventFilter(this);
     setVisible(true);
     setEnabled(true);
     setFocusPolicy(Qt::NoFocus);
@@ -142,14 +152,16 @@ void InfoBar::Event_Open()
 
 bool InfoBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) followWindow();
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        followWindow();
     return QWidget::eventFilter(watched, event);
 }
 
 void InfoBar::followWindow()
 {
     QWidget* window = parentWidget();
-    if (!window) return;
+    if (!window)
+        return;
     setGeometry(0, window->height() - mBottomDistance, window->width() - mRightDistance, height());
 }
 
@@ -187,7 +199,8 @@ void InfoBar::DrawPanels(QPainter& g, int width, int height)
     PanelStep = theme::toPixel(static_cast<double>(this->width()) / n);
     MaxTextWidth = PanelStep - 4;
     g.setPen(mOutlineColor);
-    for (int i = 1; i < n; ++i) g.drawLine(i * PanelStep, 0, i * PanelStep, height);
+    for (int i = 1; i < n; ++i)
+        g.drawLine(i * PanelStep, 0, i * PanelStep, height);
     SetupPanelOrientation();
 }
 

@@ -27,7 +27,8 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_ScrollBar_Transient) return 1;
+        if (hint == SH_ScrollBar_Transient)
+            return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -66,7 +67,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (mCanvas) mCanvas->DrawKnob();
+        if (mCanvas)
+            mCanvas->DrawKnob();
     }
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 
@@ -113,7 +115,8 @@ void NSScrollerCanvas::setDarkKnob(bool v)
     // The knob style has no counterpart on this toolkit: the canvas paints the
     // same grey knob in both; the flag is kept and the scroll bar redrawn.
     mDarkKnob = v;
-    if (mPtr) mPtr->update();
+    if (mPtr)
+        mPtr->update();
 }
 
 void NSScrollerCanvas::setMiniSize(bool v)
@@ -124,29 +127,32 @@ void NSScrollerCanvas::setMiniSize(bool v)
 
 void NSScrollerCanvas::SetProportions()
 {
-    if (!mPtr) return;
+    if (!mPtr)
+        return;
     if (mMinValue < mMaxValue) {
-        if (mPtr->isHidden()) mPtr->show();
+        if (mPtr->isHidden())
+            mPtr->show();
         const double length = std::max(height(), width());
-        const double proportion =
-            std::max(0.1, 1.0 - static_cast<double>(mMaxValue - mMinValue) / length);
+        const double proportion = std::max(0.1, 1.0 - static_cast<double>(mMaxValue - mMinValue) / length);
         const float single = static_cast<float>(proportion);
         mKnobProportion = single;
         // The knob's share of the slot is pageStep / (range + pageStep).
         const double steps = kPositionSteps;
-        double page = single >= 1.0f ? double(INT_MAX - kPositionSteps)
-                                     : steps * single / (1.0 - single);
+        double page = single >= 1.0f ? double(INT_MAX - kPositionSteps) : steps * single / (1.0 - single);
         page = std::clamp(page, 1.0, double(INT_MAX - kPositionSteps));
         const int pageStep = static_cast<int>(std::lround(page));
-        if (mPtr->pageStep() != pageStep) mPtr->setPageStep(pageStep);
+        if (mPtr->pageStep() != pageStep)
+            mPtr->setPageStep(pageStep);
     } else {
-        if (!mPtr->isHidden()) mPtr->hide();
+        if (!mPtr->isHidden())
+            mPtr->hide();
     }
 }
 
 void NSScrollerCanvas::EnsureOpen()
 {
-    if (!mPtr) Event_Open();
+    if (!mPtr)
+        Event_Open();
 }
 
 void NSScrollerCanvas::Event_Open()
@@ -173,7 +179,8 @@ void NSScrollerCanvas::Init()
     scroller->setValue(0);
     mPosition = 0.0;
     connect(scroller, &QScrollBar::valueChanged, this, [this](int) {
-        if (!mSettingPosition) ScrollChange();
+        if (!mSettingPosition)
+            ScrollChange();
     });
     mPtr = scroller;
     scroller->show();
@@ -181,7 +188,8 @@ void NSScrollerCanvas::Init()
 
 void NSScrollerCanvas::setNativePosition(double fraction)
 {
-    if (!std::isfinite(fraction)) fraction = 0.0;
+    if (!std::isfinite(fraction))
+        fraction = 0.0;
     // The scroll bar keeps its position within 0..1.
     fraction = std::clamp(fraction, 0.0, 1.0);
     mPosition = fraction;
@@ -192,7 +200,8 @@ void NSScrollerCanvas::setNativePosition(double fraction)
 
 void NSScrollerCanvas::ScrollChange()
 {
-    if (!mPtr) return;
+    if (!mPtr)
+        return;
     mPosition = static_cast<double>(mPtr->value()) / kPositionSteps;
     doValueChanged();
 }
@@ -201,7 +210,8 @@ void NSScrollerCanvas::DrawKnob()
 {
     // The scroll bar draws its knob in the middle of a paint; the owner hears of
     // it once that paint is over. Several draws in a row make one check.
-    if (!mPtr || mKnobCheckPending) return;
+    if (!mPtr || mKnobCheckPending)
+        return;
     mKnobCheckPending = true;
     QMetaObject::invokeMethod(this, &NSScrollerCanvas::checkKnobValue, Qt::QueuedConnection);
 }
@@ -213,7 +223,8 @@ void NSScrollerCanvas::checkKnobValue()
     // again would repaint, redraw the knob and report it again, for ever. A
     // knob that a new range has moved (Value reads another value) is reported,
     // so that the owner follows it.
-    if (!mPtr || Value() == mReportedValue) return;
+    if (!mPtr || Value() == mReportedValue)
+        return;
     doValueChanged();
 }
 
@@ -226,29 +237,27 @@ void NSScrollerCanvas::doValueChanged()
 
 QRectF NSScrollerCanvas::rectForPart(int part) const
 {
-    if (!mPtr) return QRectF();
+    if (!mPtr)
+        return QRectF();
     auto* scroller = static_cast<NativeScroller*>(mPtr);
-    return scroller->partRect(part == kPartKnob ? QStyle::SC_ScrollBarSlider
-                                                : QStyle::SC_ScrollBarGroove);
+    return scroller->partRect(part == kPartKnob ? QStyle::SC_ScrollBarSlider : QStyle::SC_ScrollBarGroove);
 }
 
 QRect NSScrollerCanvas::SlotPaintRect(const QRectF& r, QSize canvas, bool vertical)
 {
     using theme::toPixel;
     if (vertical) {
-        return QRect(toPixel(canvas.width() - r.width()), toPixel(r.y()), toPixel(r.width()),
-                     toPixel(r.height()));
+        return QRect(toPixel(canvas.width() - r.width()), toPixel(r.y()), toPixel(r.width()), toPixel(r.height()));
     }
-    return QRect(toPixel(r.x()), toPixel(canvas.height() - r.height()), toPixel(r.width()),
-                 toPixel(r.height()));
+    return QRect(toPixel(r.x()), toPixel(canvas.height() - r.height()), toPixel(r.width()), toPixel(r.height()));
 }
 
 QRect NSScrollerCanvas::KnobPaintRect(const QRectF& r, QSize canvas, bool vertical)
 {
     using theme::toPixel;
     if (vertical) {
-        return QRect(toPixel(canvas.width() - 0.7 * r.width()), toPixel(r.y()),
-                     toPixel(0.5 * r.width()), toPixel(r.height()));
+        return QRect(toPixel(canvas.width() - 0.7 * r.width()), toPixel(r.y()), toPixel(0.5 * r.width()),
+                     toPixel(r.height()));
     }
     return QRect(toPixel(r.x()), toPixel(canvas.height() - 0.7 * r.height()), toPixel(r.width()),
                  toPixel(0.5 * r.height()));
@@ -265,7 +274,8 @@ void NSScrollerCanvas::paintEvent(QPaintEvent*)
     QPainter g(this);
     const QRectF slot = rectForPart(kPartKnobSlot);
     g.fillRect(SlotPaintRect(slot, size(), mVertical), theme::rgb(theme::kScrollerSlot));
-    if (mMaxValue == 0) return;
+    if (mMaxValue == 0)
+        return;
     const QRectF native = rectForPart(kPartKnob);
     const QRect knob = KnobPaintRect(native, size(), mVertical);
     const double radius = KnobPaintArc(native, mVertical) / 2.0;
@@ -301,7 +311,8 @@ bool NSScrollerCanvas::Event_MouseWheel(int, int, int deltaX, int deltaY)
 void NSScrollerCanvas::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!mPtr) return;
+    if (!mPtr)
+        return;
     // The scroll bar keeps its place along its edge and follows the length.
     if (mVertical) {
         mPtr->setGeometry(mPtr->x(), 0, kNativeThickness, height());

@@ -44,10 +44,16 @@ inline constexpr QRgb kLabelColor = 0xFFFF66;
 inline constexpr QRgb kTitleStripDefault = 0xE8E8E8;
 
 // The colour of a 24-bit value, always opaque.
-inline QColor rgb(QRgb value) { return QColor::fromRgb(value & 0xFFFFFF); }
+inline QColor rgb(QRgb value)
+{
+    return QColor::fromRgb(value & 0xFFFFFF);
+}
 
 // The 24-bit value of a colour; its alpha is dropped.
-inline QRgb rgb24(const QColor& c) { return c.rgb() & 0xFFFFFF; }
+inline QRgb rgb24(const QColor& c)
+{
+    return c.rgb() & 0xFFFFFF;
+}
 
 // THE conversion of a computed Double into a whole pixel (and into line counts,
 // row indexes and colour channels). It drops the fraction (truncation towards
@@ -55,9 +61,12 @@ inline QRgb rgb24(const QColor& c) { return c.rgb() & 0xFFFFFF; }
 // and nothing else, so all of them agree to the pixel.
 inline int toPixel(double value)
 {
-    if (!(value == value)) return 0;  // NaN
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return -2147483647 - 1;
+    if (!(value == value))
+        return 0;  // NaN
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
     return static_cast<int>(value);
 }
 

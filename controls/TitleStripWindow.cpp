@@ -83,8 +83,10 @@ TitleStripWindow* TitleStripWindow::of(const QWidget* widget)
     // The nearest one up the parents: it may itself sit inside another window
     // (as the central widget of a QMainWindow, say).
     for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* strip = qobject_cast<TitleStripWindow*>(w)) return strip;
-        if (w->isWindow()) break;
+        if (auto* strip = qobject_cast<TitleStripWindow*>(w))
+            return strip;
+        if (w->isWindow())
+            break;
     }
     return widget ? qobject_cast<TitleStripWindow*>(const_cast<QWidget*>(widget)) : nullptr;
 }
@@ -99,7 +101,8 @@ void TitleStripWindow::paintEvent(QPaintEvent*)
     const QColor fill = mHasBackColor ? mBackColor : theme::rgb(theme::kTitleStripDefault);
     g.fillRect(strip, fill);
     const bool covered = findChild<BlackWindowTitleBar*>(QString(), Qt::FindDirectChildrenOnly);
-    if (covered) return;
+    if (covered)
+        return;
     QFont font = g.font();
     font.setPointSize(13);
     g.setFont(font);
@@ -117,5 +120,6 @@ void TitleStripWindow::resizeEvent(QResizeEvent* event)
 void TitleStripWindow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowTitleChange) update(titleStripRect());
+    if (event->type() == QEvent::WindowTitleChange)
+        update(titleStripRect());
 }

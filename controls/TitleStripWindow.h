@@ -55,7 +55,11 @@ public:
 
     // Whether the window offers a full-screen button (narrows its title).
     bool FullScreenButton() const { return mFullScreenButton; }
-    void setFullScreenButton(bool has) { mFullScreenButton = has; update(titleStripRect()); }
+    void setFullScreenButton(bool has)
+    {
+        mFullScreenButton = has;
+        update(titleStripRect());
+    }
 
     // The TitleStripWindow that holds a widget (the nearest one among its
     // parents within its top-level window; the widget itself when it is one),

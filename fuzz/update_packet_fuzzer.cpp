@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     require(!header.contains('\r') && !header.contains('\n'));
     require(input.startsWith(header) && input.endsWith(data));
     const qsizetype lineBreak = input.size() - header.size() - data.size();
-    require(lineBreak == 0 ? data.isEmpty() && header == input : lineBreak == 1 || (lineBreak == 2 && input.mid(header.size(), 2) == "\r\n"));
+    require(lineBreak == 0 ? data.isEmpty() && header == input
+                           : lineBreak == 1 || (lineBreak == 2 && input.mid(header.size(), 2) == "\r\n"));
 
     if (Vezi::HasPacketMarker(header)) {
         // Nobody but the publisher can sign with the built-in key.

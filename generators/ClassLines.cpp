@@ -39,6 +39,7 @@ QString Fill(QString line, const Vars& vars)
 namespace {
 
 // SQLite's keywords (sqlite3_keyword_name); a name that is one is quoted.
+// clang-format off
 constexpr const char* kSqlKeywords[] = {
     "ABORT", "ACTION", "ADD", "AFTER", "ALL", "ALTER", "ALWAYS", "ANALYZE", "AND", "AS", "ASC", "ATTACH",
     "AUTOINCREMENT", "BEFORE", "BEGIN", "BETWEEN", "BY", "CASCADE", "CASE", "CAST", "CHECK", "COLLATE",
@@ -56,9 +57,11 @@ constexpr const char* kSqlKeywords[] = {
     "TO", "TRANSACTION", "TRIGGER", "UNBOUNDED", "UNION", "UNIQUE", "UPDATE", "USING", "VACUUM", "VALUES",
     "VIEW", "VIRTUAL", "WHEN", "WHERE", "WINDOW", "WITH", "WITHOUT",
 };
+// clang-format on
 
 // Words a property cannot take: the language's own, and the names the class
 // gives its methods (and, in Xojo, the global DB object of the RecordSet class).
+// clang-format off
 constexpr const char* kXojoWords[] = {
     "AddHandler", "AddressOf", "Aggregates", "And", "Array", "As", "Assigns", "Attributes", "Break",
     "ByRef", "ByVal", "Call", "Case", "Catch", "Class", "Const", "Continue", "CType", "Declare",
@@ -71,6 +74,8 @@ constexpr const char* kXojoWords[] = {
     "Until", "Using", "Var", "WeakAddressOf", "Wend", "While", "With", "Xor",
     "Constructor", "Delete", "SaveData", "LastRowID", "ParamByName", "DB",
 };
+// clang-format on
+// clang-format off
 constexpr const char* kSwiftWords[] = {
     "associatedtype", "class", "deinit", "enum", "extension", "fileprivate", "func", "import", "init",
     "inout", "internal", "let", "open", "operator", "private", "precedencegroup", "protocol", "public",
@@ -80,6 +85,7 @@ constexpr const char* kSwiftWords[] = {
     "super", "throws", "true", "try", "Type", "Protocol", "_",
     "saveData", "setID",
 };
+// clang-format on
 
 bool IsPlainIdentifier(const QString& name)
 {

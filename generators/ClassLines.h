@@ -34,18 +34,18 @@ using Vars = std::vector<std::pair<QString, QString>>;
 QString Fill(QString line, const Vars& vars);
 
 enum class Each {
-    Once,           // once
-    AutoKey,        // once, when SQLite numbers new rows (the key is the row id)
-    GivenKey,       // once, when the user gives a new row its key values
-    Block,          // once, a placeholder that holds several lines ("\n" between
-                    // them): emitted as those lines, none when it is empty
-    Column,         // per non-key column
-    ValueColumn,    // per non-key column that is not part of the key
-    DateColumn,     // per non-key column of code Date
-    OtherColumn,    // per non-key column of any other code
-    WritableColumn, // per non-key column that is not generated
-    WritableValue,  // per non-key column that is neither generated nor part of the key
-    WritableKey,    // per key column after the first that is not generated
+    Once,            // once
+    AutoKey,         // once, when SQLite numbers new rows (the key is the row id)
+    GivenKey,        // once, when the user gives a new row its key values
+    Block,           // once, a placeholder that holds several lines ("\n" between
+                     // them): emitted as those lines, none when it is empty
+    Column,          // per non-key column
+    ValueColumn,     // per non-key column that is not part of the key
+    DateColumn,      // per non-key column of code Date
+    OtherColumn,     // per non-key column of any other code
+    WritableColumn,  // per non-key column that is not generated
+    WritableValue,   // per non-key column that is neither generated nor part of the key
+    WritableKey,     // per key column after the first that is not generated
 };
 
 struct Line {
@@ -79,15 +79,15 @@ struct ClassColumn : structField {
 // gains "_" until no property takes it.
 struct ClassTable {
     QString table;
-    QString sqlTable;       // the table's name in SQL
-    QString key;            // the key column, or the row-id name for a keyless table
-    QString keyName;        // the key column's full name (key may be cut to 60 bytes)
-    QString keyProp;        // the key's property
-    QString keySql;         // the key's name in SQL
+    QString sqlTable;                      // the table's name in SQL
+    QString key;                           // the key column, or the row-id name for a keyless table
+    QString keyName;                       // the key column's full name (key may be cut to 60 bytes)
+    QString keyProp;                       // the key's property
+    QString keySql;                        // the key's name in SQL
     TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)
-    bool rowidKey = false;  // true when the table has no key column
-    std::vector<ClassColumn> columns;    // every other column, in column order
-    std::vector<ClassColumn> otherKeys;  // the key's columns after the first, in key order (also in columns)
+    bool rowidKey = false;                 // true when the table has no key column
+    std::vector<ClassColumn> columns;      // every other column, in column order
+    std::vector<ClassColumn> otherKeys;    // the key's columns after the first, in key order (also in columns)
     // The user gives a new row its key values (any key but the row id); else
     // SQLite numbers a new row.
     bool givenKey = false;
@@ -119,14 +119,12 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
 // Emits lines in order: Once lines filled with once; per-column groups filled
 // with once plus perColumn(column, position) (position counts from 1).
 template <typename PerColumn>
-QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& once,
-                 PerColumn&& perColumn);
+QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& once, PerColumn&& perColumn);
 
 // ---- implementation of the template ----
 
 template <typename PerColumn>
-QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& once,
-                 PerColumn&& perColumn)
+QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& once, PerColumn&& perColumn)
 {
     auto perColumnLine = [](Each each) {
         return each == Each::Column || each == Each::ValueColumn || each == Each::DateColumn

@@ -39,8 +39,8 @@ bool KeyIsRowID(const QString& table, const QString& keyType)
 {
     if (KeyFields.size() != 1 || keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) != 0)
         return false;
-    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA index_list(") + QuoteIdentifier(table)
-                                                   + QLatin1Char(')'), 0);
+    SQLCommandMBS cmd(Common::CurrentDB.get(),
+                      QStringLiteral("PRAGMA index_list(") + QuoteIdentifier(table) + QLatin1Char(')'), 0);
     cmd.Execute();
     if (!cmd.isResultSet())
         return true;
@@ -59,8 +59,8 @@ void SetupFields(const QString& table)
     KeyFields.clear();
     PrimaryFieldIsRowID = false;
 
-    SQLCommandMBS cmd(Common::CurrentDB.get(), QStringLiteral("PRAGMA table_xinfo(") + QuoteIdentifier(table)
-                                                   + QLatin1Char(')'), 0);
+    SQLCommandMBS cmd(Common::CurrentDB.get(),
+                      QStringLiteral("PRAGMA table_xinfo(") + QuoteIdentifier(table) + QLatin1Char(')'), 0);
     cmd.Execute();
     if (!cmd.isResultSet())
         return;
@@ -111,8 +111,7 @@ namespace QMUtils {
 namespace {
 
 platform::FileDialogRequest textRequest(platform::FileDialogRequest::Kind kind, const QString& ext,
-                                        const QString& title, const QString& prompt,
-                                        const FolderItemRef& initialFolder)
+                                        const QString& title, const QString& prompt, const FolderItemRef& initialFolder)
 {
     platform::FileDialogRequest request;
     request.kind = kind;

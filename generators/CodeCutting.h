@@ -20,11 +20,11 @@ class SQLConnectionMBS;
 namespace Common {
 // The one open database connection, null while none is open.
 extern std::unique_ptr<SQLConnectionMBS> CurrentDB;
-}
+}  // namespace Common
 
 // One column of the table being generated.
 struct structField {
-    QString Name;  // at most 60 bytes of UTF-8, never a split character
+    QString Name;      // at most 60 bytes of UTF-8, never a split character
     QString FullName;  // the name as the table has it, for SQL that must address the column
     CodeCutting::TypeCode fType = CodeCutting::TypeCode::Unknown;
     qint32 fPK = 0;  // 1 for the key column

@@ -32,10 +32,9 @@ void RefuseMissingTable(const QString& table)
 {
     QString literal = table;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    SQLCommandMBS cmd(Common::CurrentDB.get(),
-                      QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE name = '%1' COLLATE NOCASE")
-                          .arg(literal),
-                      0);
+    SQLCommandMBS
+        cmd(Common::CurrentDB.get(),
+            QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE name = '%1' COLLATE NOCASE").arg(literal), 0);
     cmd.Execute();
     if (cmd.FetchNext() && cmd.Field(0).asInt64() > 0)
         return;

@@ -30,7 +30,7 @@ namespace CodeCutting {
 
 // The save dialog values of one generator; always shown without an initial folder.
 struct GeneratorDialog {
-    QString ext;         // without the dot, e.g. "xml"
+    QString ext;  // without the dot, e.g. "xml"
     QString title;
     QString prompt;
     QString namePrefix;  // the suggested file name is namePrefix + table
@@ -40,7 +40,8 @@ struct GeneratorDialog {
 
 inline const GeneratorDialog kTableHandlingDialog{"xml", "Save New Table Handling Class", "Table Name", "Table_"};
 inline const GeneratorDialog kTableHandlingMBSDialog{"xml", "Save New Table Handling Class", "Table Name", "Table_"};
-inline const GeneratorDialog kTableHandlingSwiftDialog{"swift", "Save New Table Handling Class", "Table Name", "Table_"};
+inline const GeneratorDialog kTableHandlingSwiftDialog{"swift", "Save New Table Handling Class", "Table Name",
+                                                       "Table_"};
 inline const GeneratorDialog kJSONFileDialog{"json", "Save New JSON File", "JSON Name", "JSON_"};
 
 // Shows the generator's save dialog (no initial folder). nullopt: cancelled.
@@ -59,7 +60,7 @@ public:
     GeneratorOutput& operator=(const GeneratorOutput&) = delete;
 
     void Open();
-    void Write(const QString& text);        // as UTF-8
+    void Write(const QString& text);         // as UTF-8
     void WriteUtf8(std::string_view bytes);  // already UTF-8
     void Close();                            // opens first when nothing was written
 
@@ -83,7 +84,6 @@ bool RunGenerator(const QString& table, const GeneratorDialog& dialog,
 
 // RunGenerator for a generator that builds its whole text first: build()'s
 // text is written with one Write.
-bool RunTextGenerator(const QString& table, const GeneratorDialog& dialog,
-                      const std::function<QString()>& build);
+bool RunTextGenerator(const QString& table, const GeneratorDialog& dialog, const std::function<QString()>& build);
 
 }  // namespace CodeCutting

@@ -43,7 +43,8 @@ constexpr Line kLastRowID[] = {
 // SaveData can tell what the user changed.
 constexpr Line kKeySet[] = {
     {Each::Once, "«keyfield» = value"},
-    {Each::Once, R"(dim «sql» As new SQLCommandMBS(«dbConnect», "Select * from «table» Where «keysql» = :«mkey»«andkeys»"))"},
+    {Each::Once,
+     R"(dim «sql» As new SQLCommandMBS(«dbConnect», "Select * from «table» Where «keysql» = :«mkey»«andkeys»"))"},
     {Each::Block, "«keysetbindings»"},
     {Each::Once, "«sql».Execute"},
     {Each::Once, ""},
@@ -51,7 +52,8 @@ constexpr Line kKeySet[] = {
     {Each::Once, "if «sql».isResultSet then"},
     {Each::Once, "if «sql».FetchNext then"},
     {Each::Once, "«RowFound» = True"},
-    {Each::DateColumn, R"(if «sql».Field("«field»").«dateobject» <> nil then «propset».TotalSeconds = «sql».Field("«field»").«accessor»)"},
+    {Each::DateColumn,
+     R"(if «sql».Field("«field»").«dateobject» <> nil then «propset».TotalSeconds = «sql».Field("«field»").«accessor»)"},
     {Each::OtherColumn, R"(«propset» = «sql».Field("«field»").«accessor»)"},
     {Each::Once, "end if"},
     {Each::Once, "end if"},
@@ -77,7 +79,8 @@ constexpr Line kDelete[] = {
     {Each::Once, ""},
     {Each::Once, "try"},
     {Each::Once, ""},
-    {Each::Once, R"(dim «sql» As new SQLCommandMBS(«dbConnect», "delete from «table» where «keysql» = :«mkey»«andloadedkeys»"))"},
+    {Each::Once,
+     R"(dim «sql» As new SQLCommandMBS(«dbConnect», "delete from «table» where «keysql» = :«mkey»«andloadedkeys»"))"},
     {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
     {Each::Once, "«sql».Execute"},
@@ -121,14 +124,16 @@ constexpr Line kSaveData[] = {
     {Each::Once, R"(if «names» = "" then)"},
     {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table» default values;"))"},
     {Each::Once, "else"},
-    {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");"))"},
+    {Each::Once,
+     R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");"))"},
     {Each::Once, "end if"},
     {Each::GivenKey, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
     {Each::WritableKey, R"(«sql».Param("«prop»").«setter»«prop»))"},
     {Each::Once, "else"},
     {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
     {Each::Once, R"(if «sets» = "" then exit sub)"},
-    {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»«andloadedkeys»;"))"},
+    {Each::Once,
+     R"(«sql» = new SQLCommandMBS(«dbConnect», "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»«andloadedkeys»;"))"},
     {Each::Once, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
     {Each::Block, "«loadedkeybindings»"},
     {Each::WritableKey, R"(if «changed» then «sql».Param("«prop»").«setter»«prop»))"},
@@ -169,17 +174,26 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{R"(«sql».Param("«param»").«setter»«value»))", "", kTypes,
-                                        kLeadingMethods, kLeadingProperties, kKeySet, kTrailingMethods,
-                                        "AsBLob", "SetAsBLob(", "«prop»", ""};
+const classgen::XojoClassTables kTables{R"(«sql».Param("«param»").«setter»«value»))",
+                                        "",
+                                        kTypes,
+                                        kLeadingMethods,
+                                        kLeadingProperties,
+                                        kKeySet,
+                                        kTrailingMethods,
+                                        "AsBLob",
+                                        "SetAsBLob(",
+                                        "«prop»",
+                                        ""};
 
 }  // namespace
 
 void CreateTableHandlingMBS(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingMBSDialog, [&] {
-        return classgen::BuildXojoClass(
-            classgen::CurrentClassTable(table, classgen::Language::Xojo, classgen::XojoOwnNames()), kTables);
+        return classgen::BuildXojoClass(classgen::CurrentClassTable(table, classgen::Language::Xojo,
+                                                                    classgen::XojoOwnNames()),
+                                        kTables);
     });
 }
 

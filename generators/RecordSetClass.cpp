@@ -16,12 +16,9 @@ using classgen::XojoTypeRow;
 
 constexpr XojoTypeRow kTypes[] = {
     // code  property type  field accessor            parameter setter
-    {TypeCode::String, "String", "StringValue", ""},
-    {TypeCode::Integer, "Integer", "IntegerValue", ""},
-    {TypeCode::Double, "Double", "DoubleValue", ""},
-    {TypeCode::Currency, "Currency", "CurrencyValue", ""},
-    {TypeCode::Date, "Date", "DateValue.TotalSeconds", ""},
-    {TypeCode::Boolean, "Boolean", "BooleanValue", ""},
+    {TypeCode::String, "String", "StringValue", ""},        {TypeCode::Integer, "Integer", "IntegerValue", ""},
+    {TypeCode::Double, "Double", "DoubleValue", ""},        {TypeCode::Currency, "Currency", "CurrencyValue", ""},
+    {TypeCode::Date, "Date", "DateValue.TotalSeconds", ""}, {TypeCode::Boolean, "Boolean", "BooleanValue", ""},
 };
 
 constexpr Line kLastRowID[] = {
@@ -118,7 +115,8 @@ constexpr Line kKeySet[] = {
     {Each::Once, "«RowFound» = False"},
     {Each::Once, "if «rs» <> nil and not «rs».eof then"},
     {Each::Once, "«RowFound» = True"},
-    {Each::DateColumn, R"(if «rs».Field("«field»").«dateobject» <> nil then «propset».TotalSeconds = «rs».Field("«field»").«accessor»)"},
+    {Each::DateColumn,
+     R"(if «rs».Field("«field»").«dateobject» <> nil then «propset».TotalSeconds = «rs».Field("«field»").«accessor»)"},
     {Each::OtherColumn, R"(«propset» = «rs».Field("«field»").«accessor»)"},
     {Each::Once, "end if"},
     {Each::Column, "«keep»"},
@@ -206,19 +204,28 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
-const classgen::XojoClassTables kTables{R"(ParamByName(«sql», "«param»") = «value»)", ":", kTypes,
-                                        kLeadingMethods, {}, kKeySet, kTrailingMethods,
+const classgen::XojoClassTables kTables{R"(ParamByName(«sql», "«param»") = «value»)",
+                                        ":",
+                                        kTypes,
+                                        kLeadingMethods,
+                                        {},
+                                        kKeySet,
+                                        kTrailingMethods,
                                         // bytes: the String overload writes the hex digits
                                         // inside X'...', a blob literal
-                                        "StringValue", "", "EncodeHex(«prop»)", "X"};
+                                        "StringValue",
+                                        "",
+                                        "EncodeHex(«prop»)",
+                                        "X"};
 
 }  // namespace
 
 void CreateTableHandling(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingDialog, [&] {
-        return classgen::BuildXojoClass(
-            classgen::CurrentClassTable(table, classgen::Language::Xojo, classgen::XojoOwnNames()), kTables);
+        return classgen::BuildXojoClass(classgen::CurrentClassTable(table, classgen::Language::Xojo,
+                                                                    classgen::XojoOwnNames()),
+                                        kTables);
     });
 }
 

@@ -8,7 +8,6 @@
 #include "ClassLines.h"
 #include "SwiftTextModel.h"
 
-
 namespace CodeCutting {
 namespace {
 
@@ -18,11 +17,11 @@ using classgen::Vars;
 
 struct SwiftTypeRow {
     TypeCode code;
-    const char* type;     // the Swift type
-    const char* decl;     // the declaration after " : "
-    const char* deflt;    // the default value
-    const char* reader;   // reads element «index» of the loaded row
-    const char* value;    // the value in the insert and update statements
+    const char* type;    // the Swift type
+    const char* decl;    // the declaration after " : "
+    const char* deflt;   // the default value
+    const char* reader;  // reads element «index» of the loaded row
+    const char* value;   // the value in the insert and update statements
 };
 
 // Text goes into the statements with its single quotes doubled, so that a
@@ -30,12 +29,15 @@ struct SwiftTypeRow {
 // SQLite keeps a boolean as 0 or 1 (or as text): "1" and "true" in any case
 // read as true, anything else as false, so no value can stop the program.
 constexpr SwiftTypeRow kTypes[] = {
-    {TypeCode::String, "String", R"(String = "")", R"("")", "«s»[«index»]", R"('\(«field».replacingOccurrences(of: "'", with: "''"))')"},
+    {TypeCode::String, "String", R"(String = "")", R"("")", "«s»[«index»]",
+     R"('\(«field».replacingOccurrences(of: "'", with: "''"))')"},
     {TypeCode::Integer, "Int", "Int = 0", "0", "«s»[«index»].asInteger()", R"(\(«field»))"},
     {TypeCode::Double, "Double", "Double = 0.0", "0.0", "«s»[«index»].asDouble()", R"(\(«field»))"},
     {TypeCode::Currency, "Double", "Double = 0.0", "0.0", "«s»[«index»].asDouble()", R"(\(«field»))"},
-    {TypeCode::Date, "Date", "Date = Date()", "Date()", "«s»[«index»].asSQLDate()", R"('\(«formatter».string(from: «field»))')"},
-    {TypeCode::Boolean, "Bool", "Bool = false", "false", R"(["1", "true"].contains(«s»[«index»].lowercased()))", R"(\(«field»))"},
+    {TypeCode::Date, "Date", "Date = Date()", "Date()", "«s»[«index»].asSQLDate()",
+     R"('\(«formatter».string(from: «field»))')"},
+    {TypeCode::Boolean, "Bool", "Bool = false", "false", R"(["1", "true"].contains(«s»[«index»].lowercased()))",
+     R"(\(«field»))"},
 };
 
 const SwiftTypeRow& TypeRowFor(TypeCode code)
@@ -72,7 +74,8 @@ constexpr Line kSecondInit[] = {
     {Each::Once, "    self.«keyprop» = «id»"},
     {Each::Block, "«keyparameters»"},
     {Each::Block, "«keyformatter»"},
-    {Each::Once, R"(    let «dbCommand» = "Select «keysql»«selectlist» From «table» Where «keysql» = «idvalue»«andkeys»;")"},
+    {Each::Once,
+     R"(    let «dbCommand» = "Select «keysql»«selectlist» From «table» Where «keysql» = «idvalue»«andkeys»;")"},
     {Each::Once, "    let «rows» = dbRows(«dbCommand», numColumns: «count»)"},
     {Each::Once, "    let «s» = «rows»[0]"},
     {Each::Once, "    self.«rowFound» = !«s».isEmpty"},
@@ -110,7 +113,8 @@ constexpr Line kSaveCode[] = {
     {Each::WritableColumn, R"(        «sets».append("«fieldsql» = «value»"))"},
     {Each::WritableColumn, "      }"},
     {Each::Once, "      if !«sets».isEmpty {"},
-    {Each::Once, R"(        let «dbCommand» = "update «table» set \(«sets».joined(separator: ", ")) where «keysql» = «keyvalue»«andloadedkeys»;")"},
+    {Each::Once,
+     R"(        let «dbCommand» = "update «table» set \(«sets».joined(separator: ", ")) where «keysql» = «keyvalue»«andloadedkeys»;")"},
     {Each::Once, "        updateDatabase(«dbCommand»)"},
     {Each::Once, "      }"},
     {Each::Once, "    }"},
@@ -146,15 +150,16 @@ QString BuildSwiftText(classgen::ClassTable t)
     // property holds, and written back as the blob literal X'...'.
     QString selectList;
     for (const classgen::ClassColumn& column : t.columns)
-        selectList += QStringLiteral(", ") + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql))
-                                                           : InLiteral(column.sql));
+        selectList += QStringLiteral(", ")
+                      + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql)) : InLiteral(column.sql));
 
     const QString id = t.own(QStringLiteral("id"));
     QString keyParameters = id + QStringLiteral(" : ") + QString::fromUtf8(keyRow.type), andKeys, andLoadedKeys;
     QStringList keyAssignments;
     bool dateInKey = t.keyCode == TypeCode::Date;
     for (const classgen::ClassColumn& k : t.otherKeys) {
-        keyParameters += QStringLiteral(", ") + k.prop + QStringLiteral(" : ") + QString::fromUtf8(TypeRowFor(k.fType).type);
+        keyParameters += QStringLiteral(", ") + k.prop + QStringLiteral(" : ")
+                         + QString::fromUtf8(TypeRowFor(k.fType).type);
         keyAssignments << QStringLiteral("    self.") + k.prop + QStringLiteral(" = ") + k.prop;
         andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
                    + RowText(TypeRowFor(k.fType).value, k.prop, 0, t);
@@ -164,7 +169,8 @@ QString BuildSwiftText(classgen::ClassTable t)
     }
     const QString formatter = t.own(QStringLiteral("formatter"));
     const QString keyFormatter = dateInKey ? QStringLiteral("    let %1 = DateFormatter()\n"
-                                                            "    %1.dateFormat = \"yyyy-MM-dd HH:mm:ss\"").arg(formatter)
+                                                            "    %1.dateFormat = \"yyyy-MM-dd HH:mm:ss\"")
+                                                 .arg(formatter)
                                            : QString();
 
     classgen::Vars once{
@@ -194,8 +200,8 @@ QString BuildSwiftText(classgen::ClassTable t)
                 {QStringLiteral("decl"), QString::fromUtf8(row.decl)},
                 {QStringLiteral("default"), QString::fromUtf8(row.deflt)},
                 {QStringLiteral("reader"), RowText(row.reader, column.prop, index, t)},
-                {QStringLiteral("value"), column.bytes ? QStringLiteral("X'\\(%1)'").arg(column.prop)
-                                                       : RowText(row.value, column.prop, 0, t)}};
+                {QStringLiteral("value"),
+                 column.bytes ? QStringLiteral("X'\\(%1)'").arg(column.prop) : RowText(row.value, column.prop, 0, t)}};
     };
     auto build = [&](std::span<const Line> lines) { return classgen::Emit(lines, t, once, columnVars); };
 
@@ -214,8 +220,7 @@ QString BuildSwiftText(classgen::ClassTable t)
 
 void CreateTableHandlingSwift(const QString& table)
 {
-    RunTextGenerator(table, kTableHandlingSwiftDialog,
-                     [&] {
+    RunTextGenerator(table, kTableHandlingSwiftDialog, [&] {
         return BuildSwiftText(classgen::CurrentClassTable(table, classgen::Language::Swift, kOwnNames));
     });
 }

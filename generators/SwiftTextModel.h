@@ -23,8 +23,8 @@ public:
     SwiftDB() { Constructor(); }
     virtual ~SwiftDB() = default;
 
-    virtual void Reset();         // empties the four blocks; TableName stays
-    virtual void Constructor();   // calls Reset
+    virtual void Reset();                // empties the four blocks; TableName stays
+    virtual void Constructor();          // calls Reset
     virtual QString SourceCode() const;  // today's date (platform::clock) in the header
     virtual void SetPropertyCode(const QStringList& lines);
     virtual void SetFirstInit(const QStringList& lines);

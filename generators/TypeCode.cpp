@@ -12,11 +12,17 @@ struct DeclaredType {
     TypeCode code;
 };
 constexpr std::array<DeclaredType, 12> kDeclaredTypes{{
-    {"TEXT", TypeCode::String}, {"VARCHAR", TypeCode::String}, {"CHAR", TypeCode::String},
-    {"integer", TypeCode::Integer}, {"longint", TypeCode::Integer},
-    {"numeric", TypeCode::Double}, {"double", TypeCode::Double},
+    {"TEXT", TypeCode::String},
+    {"VARCHAR", TypeCode::String},
+    {"CHAR", TypeCode::String},
+    {"integer", TypeCode::Integer},
+    {"longint", TypeCode::Integer},
+    {"numeric", TypeCode::Double},
+    {"double", TypeCode::Double},
     {"currency", TypeCode::Currency},
-    {"date", TypeCode::Date}, {"datetime", TypeCode::Date}, {"timestamp", TypeCode::Date},
+    {"date", TypeCode::Date},
+    {"datetime", TypeCode::Date},
+    {"timestamp", TypeCode::Date},
     {"boolean", TypeCode::Boolean},
 }};
 
@@ -54,9 +60,10 @@ bool HoldsBytes(const QString& declared)
     if (declared.contains(QLatin1String("BLOB"), Qt::CaseInsensitive))
         return true;
     static const char* const kGeometry[] = {
-        "GEOMETRY", "POINT", "LINESTRING", "POLYGON", "MULTIPOINT", "MULTILINESTRING", "MULTIPOLYGON",
-        "GEOMCOLLECTION", "GEOMETRYCOLLECTION", "CIRCULARSTRING", "COMPOUNDCURVE", "CURVEPOLYGON",
-        "MULTICURVE", "MULTISURFACE", "CURVE", "SURFACE",
+        "GEOMETRY",           "POINT",           "LINESTRING",    "POLYGON",
+        "MULTIPOINT",         "MULTILINESTRING", "MULTIPOLYGON",  "GEOMCOLLECTION",
+        "GEOMETRYCOLLECTION", "CIRCULARSTRING",  "COMPOUNDCURVE", "CURVEPOLYGON",
+        "MULTICURVE",         "MULTISURFACE",    "CURVE",         "SURFACE",
     };
     const qsizetype paren = declared.indexOf(QLatin1Char('('));
     const QString base = (paren >= 0 ? declared.left(paren) : declared).trimmed();

@@ -57,7 +57,7 @@ Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
     QString dateObject = accessor;
     dateObject.remove(QStringLiteral(".TotalSeconds"));
     // Xojo's "<>" on texts ignores case; StrComp with mode 0 compares bytes.
-    QString changed = date ? column.prop + QStringLiteral(".TotalSeconds <> ") + column.loaded
+    QString changed = date          ? column.prop + QStringLiteral(".TotalSeconds <> ") + column.loaded
                       : IsText(row) ? QStringLiteral("StrComp(%1, %2, 0) <> 0").arg(column.prop, column.loaded)
                                     : column.prop + QStringLiteral(" <> ") + column.loaded;
     return {{QStringLiteral("field"), InLiteral(column.FullName)},
@@ -72,18 +72,16 @@ Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
             {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
                                           + column.prop + QString::fromUtf8(tables.paramEnd)},
             {QStringLiteral("changed"), changed},
-            {QStringLiteral("keep"), column.loaded + QStringLiteral(" = ") + propset
-                                         + (date ? QStringLiteral(".TotalSeconds") : QString())}};
+            {QStringLiteral("keep"),
+             column.loaded + QStringLiteral(" = ") + propset + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }
 
-QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once,
-                      const XojoClassTables& types)
+QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once, const XojoClassTables& types)
 {
     return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types); });
 }
 
-void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once,
-               const XojoClassTables& types)
+void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once, const XojoClassTables& types)
 {
     c.Method_New(QString::fromUtf8(m.name), m.type);
     if (*m.parameters)
@@ -97,9 +95,8 @@ void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars&
 
 QStringList XojoOwnNames()
 {
-    return {QStringLiteral("RowFound"), QStringLiteral("mkey"), QStringLiteral("sql"),
-            QStringLiteral("rs"),       QStringLiteral("names"), QStringLiteral("values"), QStringLiteral("sets"),
-            QStringLiteral("dbConnect")};
+    return {QStringLiteral("RowFound"), QStringLiteral("mkey"),   QStringLiteral("sql"),  QStringLiteral("rs"),
+            QStringLiteral("names"),    QStringLiteral("values"), QStringLiteral("sets"), QStringLiteral("dbConnect")};
 }
 
 QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
@@ -135,11 +132,11 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     }
     for (const ClassColumn& column : t.columns)
         if (!column.generated)
-            saveBindings.push_back(
-                column.bytes ? Binding{column.prop,
-                                       Fill(QString::fromUtf8(tables.bytesValue), {{QStringLiteral("prop"), column.prop}}),
-                                       QString::fromUtf8(tables.bytesSetter)}
-                             : Binding{column.prop, column.prop, setterOf(column)});
+            saveBindings.push_back(column.bytes ? Binding{column.prop,
+                                                          Fill(QString::fromUtf8(tables.bytesValue),
+                                                               {{QStringLiteral("prop"), column.prop}}),
+                                                          QString::fromUtf8(tables.bytesSetter)}
+                                                : Binding{column.prop, column.prop, setterOf(column)});
 
     Vars once = {
         {QStringLiteral("table"), InLiteral(t.sqlTable)},

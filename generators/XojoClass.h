@@ -71,7 +71,7 @@ struct XojoClassTables {
     std::span<const XojoMethod> leadingMethods;            // before the properties
     std::span<const XojoPlainProperty> leadingProperties;  // before the key property
     std::span<const Line> keySetAccessor;
-    std::span<const XojoMethod> trailingMethods;           // Constructor, Delete, SaveData
+    std::span<const XojoMethod> trailingMethods;  // Constructor, Delete, SaveData
     // A column that keeps bytes (a String property holding them): how it is
     // read, how its binding line binds it (setter; value with «prop»), and
     // what stands before its parameter in the SQL text.

@@ -19,8 +19,7 @@ QString decodedAttribute(const QString& raw)
 // frame of a page shown alone).
 QSet<QUrl> newWindowLinks(const QString& html)
 {
-    static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anchor(QStringLiteral("<a\\b([^>]*)>"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression attribute(
         QStringLiteral("([A-Za-z_:][-A-Za-z0-9_:.]*)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))"));
     QSet<QUrl> links;
@@ -58,8 +57,7 @@ platform::ShowURLHandler& showURLHandler()
 
 }  // namespace
 
-HTMLViewer::HTMLViewer(QWidget* parent)
-    : QTextBrowser(parent)
+HTMLViewer::HTMLViewer(QWidget* parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);

@@ -60,29 +60,23 @@ QUrl RequestUrl(const QString& address, bool secure, int port)
 // Errors that Qt raises for an HTTP status: the response itself arrived.
 bool IsHttpStatusError(QNetworkReply::NetworkError e)
 {
-    return e == QNetworkReply::NoError || (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
-        || e == QNetworkReply::ProtocolInvalidOperationError
-        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+    return e == QNetworkReply::NoError
+           || (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
+           || e == QNetworkReply::ProtocolInvalidOperationError
+           || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
 int SocketErrorCode(QNetworkReply::NetworkError e)
 {
     switch (e) {
-    case QNetworkReply::RemoteHostClosedError:
-        return HTTPSecureSocket::kErrorConnectionLost;
-    case QNetworkReply::HostNotFoundError:
-        return HTTPSecureSocket::kErrorHostNotFound;
-    case QNetworkReply::TimeoutError:
-        return HTTPSecureSocket::kErrorTimedOut;
-    case QNetworkReply::OperationCanceledError:
-        return HTTPSecureSocket::kErrorCancelled;
-    case QNetworkReply::SslHandshakeFailedError:
-        return HTTPSecureSocket::kErrorSecureConnection;
+    case QNetworkReply::RemoteHostClosedError: return HTTPSecureSocket::kErrorConnectionLost;
+    case QNetworkReply::HostNotFoundError: return HTTPSecureSocket::kErrorHostNotFound;
+    case QNetworkReply::TimeoutError: return HTTPSecureSocket::kErrorTimedOut;
+    case QNetworkReply::OperationCanceledError: return HTTPSecureSocket::kErrorCancelled;
+    case QNetworkReply::SslHandshakeFailedError: return HTTPSecureSocket::kErrorSecureConnection;
     case QNetworkReply::ProtocolUnknownError:
-    case QNetworkReply::ProtocolFailure:
-        return HTTPSecureSocket::kErrorProtocol;
-    default:
-        return HTTPSecureSocket::kErrorConnectionFailed;
+    case QNetworkReply::ProtocolFailure: return HTTPSecureSocket::kErrorProtocol;
+    default: return HTTPSecureSocket::kErrorConnectionFailed;
     }
 }
 
@@ -155,7 +149,8 @@ bool HTTPSecureSocket::SendRequest(const QString& method, const QString& url, co
 
 QByteArray HTTPSecureSocket::SendRequest(const QString& method, const QString& url, int timeout)
 {
-    const auto request = Start(method, url, method == QLatin1String("HEAD") ? Sink::Discard : Sink::Memory, nullptr, true);
+    const auto request = Start(method, url, method == QLatin1String("HEAD") ? Sink::Discard : Sink::Memory, nullptr,
+                               true);
     Wait(request, timeout);
     return std::move(request->body);
 }
@@ -312,8 +307,7 @@ void HTTPSecureSocket::OnData(const std::shared_ptr<Request>& request)
             return;
         }
         break;
-    case Sink::Discard:
-        break;
+    case Sink::Discard: break;
     }
     if (!request->synchronous)
         emit ReceiveProgress(request->received, request->total, chunk);
@@ -342,7 +336,8 @@ void HTTPSecureSocket::OnAuthentication(QNetworkReply* reply, QAuthenticator* au
     request->challengeAnswered = true;
     QString name;
     QString password;
-    if (Event_AuthenticationRequired(authenticator->realm(), InternetHeaders(reply->rawHeaderPairs()), name, password)) {
+    if (Event_AuthenticationRequired(authenticator->realm(), InternetHeaders(reply->rawHeaderPairs()), name,
+                                     password)) {
         authenticator->setUser(name);
         authenticator->setPassword(password);
     }
@@ -382,14 +377,8 @@ void HTTPSecureSocket::Finish(const std::shared_ptr<Request>& request, int code,
     }
     const InternetHeaders headers = request->headers.value_or(InternetHeaders());
     switch (request->sink) {
-    case Sink::Memory:
-        emit PageReceived(request->url, request->status, headers, request->body);
-        break;
-    case Sink::File:
-        emit DownloadComplete(request->url, request->status, headers, request->fileItem);
-        break;
-    case Sink::Discard:
-        emit HeadersReceived(headers, request->status);
-        break;
+    case Sink::Memory: emit PageReceived(request->url, request->status, headers, request->body); break;
+    case Sink::File: emit DownloadComplete(request->url, request->status, headers, request->fileItem); break;
+    case Sink::Discard: emit HeadersReceived(headers, request->status); break;
     }
 }

@@ -45,16 +45,16 @@ class HTTPSecureSocket : public QObject {
 
 public:
     // ErrorCode() values other than 0.
-    static constexpr int kErrorTimedOut = -1;          // no data for the whole time-out
-    static constexpr int kErrorConnectionFailed = 100; // refused, or another network failure
-    static constexpr int kErrorConnectionLost = 102;   // closed before the response was complete
+    static constexpr int kErrorTimedOut = -1;           // no data for the whole time-out
+    static constexpr int kErrorConnectionFailed = 100;  // refused, or another network failure
+    static constexpr int kErrorConnectionLost = 102;    // closed before the response was complete
     static constexpr int kErrorHostNotFound = 103;
     static constexpr int kErrorInvalidAddress = 107;
-    static constexpr int kErrorBodyTooLarge = 108;     // a body in memory passed kMaxBodyBytes
-    static constexpr int kErrorFileWrite = 109;        // the target file could not be written
-    static constexpr int kErrorSecureConnection = 110; // TLS handshake or certificate check failed
-    static constexpr int kErrorCancelled = 111;        // Disconnect() during a synchronous request
-    static constexpr int kErrorProtocol = 112;         // malformed response or request method
+    static constexpr int kErrorBodyTooLarge = 108;      // a body in memory passed kMaxBodyBytes
+    static constexpr int kErrorFileWrite = 109;         // the target file could not be written
+    static constexpr int kErrorSecureConnection = 110;  // TLS handshake or certificate check failed
+    static constexpr int kErrorCancelled = 111;         // Disconnect() during a synchronous request
+    static constexpr int kErrorProtocol = 112;          // malformed response or request method
 
     static constexpr qint64 kMaxBodyBytes = 16 * 1024 * 1024;
 
@@ -102,15 +102,15 @@ protected:
     // A server asks for credentials. Return true with a user name and password
     // to answer; false declines, and the request ends with the server's 401.
     // Asked once per request: a second challenge is declined without asking.
-    virtual bool Event_AuthenticationRequired(const QString& realm, const InternetHeaders& headers,
-                                              QString& name, QString& password);
+    virtual bool Event_AuthenticationRequired(const QString& realm, const InternetHeaders& headers, QString& name,
+                                              QString& password);
 
 private:
     enum class Sink { Memory, File, Discard };
     struct Request;
 
-    std::shared_ptr<Request> Start(const QString& method, const QString& url, Sink sink,
-                                   const FolderItem* file, bool synchronous);
+    std::shared_ptr<Request> Start(const QString& method, const QString& url, Sink sink, const FolderItem* file,
+                                   bool synchronous);
     void Wait(const std::shared_ptr<Request>& request, int timeout);
     void OnData(const std::shared_ptr<Request>& request);
     void OnFinished(const std::shared_ptr<Request>& request);

@@ -136,7 +136,6 @@ void appendBase64Body(std::string& out, std::string_view bytes)
     }
 }
 
-
 bool isContinuation(unsigned char c)
 {
     return c >= 0x80 && c <= 0xBF;
@@ -294,10 +293,22 @@ void FormattedWriter::close(char bracket)
     mOut.push_back(bracket);
 }
 
-void FormattedWriter::beginObject() { open('{', false); }
-void FormattedWriter::endObject() { close('}'); }
-void FormattedWriter::beginArray() { open('[', true); }
-void FormattedWriter::endArray() { close(']'); }
+void FormattedWriter::beginObject()
+{
+    open('{', false);
+}
+void FormattedWriter::endObject()
+{
+    close('}');
+}
+void FormattedWriter::beginArray()
+{
+    open('[', true);
+}
+void FormattedWriter::endArray()
+{
+    close(']');
+}
 
 void FormattedWriter::stringValue(std::string_view utf8)
 {

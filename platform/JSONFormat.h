@@ -53,12 +53,20 @@ public:
     class Key {
     public:
         Key() = default;
-        explicit Key(const QString& name) { appendString(mQuoted, name); mQuoted.append(": ", 2); }
-        explicit Key(std::string_view utf8) { appendString(mQuoted, utf8); mQuoted.append(": ", 2); }
+        explicit Key(const QString& name)
+        {
+            appendString(mQuoted, name);
+            mQuoted.append(": ", 2);
+        }
+        explicit Key(std::string_view utf8)
+        {
+            appendString(mQuoted, utf8);
+            mQuoted.append(": ", 2);
+        }
 
     private:
         friend class FormattedWriter;
-        std::string mQuoted;  // "name": 
+        std::string mQuoted;  // "name":
     };
 
     explicit FormattedWriter(std::string& out) : mOut(out) {}

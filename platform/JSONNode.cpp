@@ -13,12 +13,30 @@ public:
 
 JSONNode::JSONNode() = default;
 
-JSONNode::JSONNode(const QString& name, const QString& value) : mName(name) { SetString(value); }
-JSONNode::JSONNode(const QString& name, const char* value) : mName(name) { SetString(QString::fromUtf8(value)); }
-JSONNode::JSONNode(const QString& name, int value) : mName(name) { SetInteger(value); }
-JSONNode::JSONNode(const QString& name, qint64 value) : mName(name) { SetInteger(value); }
-JSONNode::JSONNode(const QString& name, double value) : mName(name) { SetDouble(value); }
-JSONNode::JSONNode(const QString& name, bool value) : mName(name) { SetBoolean(value); }
+JSONNode::JSONNode(const QString& name, const QString& value) : mName(name)
+{
+    SetString(value);
+}
+JSONNode::JSONNode(const QString& name, const char* value) : mName(name)
+{
+    SetString(QString::fromUtf8(value));
+}
+JSONNode::JSONNode(const QString& name, int value) : mName(name)
+{
+    SetInteger(value);
+}
+JSONNode::JSONNode(const QString& name, qint64 value) : mName(name)
+{
+    SetInteger(value);
+}
+JSONNode::JSONNode(const QString& name, double value) : mName(name)
+{
+    SetDouble(value);
+}
+JSONNode::JSONNode(const QString& name, bool value) : mName(name)
+{
+    SetBoolean(value);
+}
 
 JSONNode JSONNode::NewArrayNode(const QString& name)
 {

@@ -173,9 +173,9 @@ std::unique_ptr<QTemporaryDir> makePrivateCopy(const QFileInfo& database, const 
     const QString folder = QDir::tempPath();
     const QString path = database.absoluteFilePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        throw SQLErrorExceptionMBS::Explained(
-            copyFailedText(path, folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder,
-                           QStringLiteral("there is no such folder")));
+        throw SQLErrorExceptionMBS::Explained(copyFailedText(path,
+                                                             folder.isEmpty() ? qEnvironmentVariable("TMPDIR") : folder,
+                                                             QStringLiteral("there is no such folder")));
     }
     const qint64 needed = database.size() + wal.size();
     // The free space when it is known to be too little.
@@ -441,8 +441,7 @@ void SQLCommandMBS::Execute()
 
     const QByteArray sql = mText.toUtf8();
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(mConnection->handle(), sql.constData(), static_cast<int>(sql.size()), &mStmt,
-                                &tail);
+    int rc = sqlite3_prepare_v2(mConnection->handle(), sql.constData(), static_cast<int>(sql.size()), &mStmt, &tail);
     if (rc != SQLITE_OK)
         fail(rc);
     if (!mStmt)

@@ -115,7 +115,7 @@ public:
     qint64 asInt64() const;
     double asDouble() const;
     bool asBoolean() const;
-    QDateTime asDateTime() const;   // invalid QDateTime when the value is not a date-time
+    QDateTime asDateTime() const;  // invalid QDateTime when the value is not a date-time
     QByteArray asBlob() const;
     // Views into SQLite's own buffer, valid until the command moves on: for
     // readers that must not copy every value.
@@ -145,7 +145,7 @@ public:
     SQLFieldMBS Field(int index) const;            // zero-based
     int FieldCount() const;
     QStringList FieldNames() const;
-    int FieldIndex(const QString& name) const;     // -1 when no column has that name
+    int FieldIndex(const QString& name) const;  // -1 when no column has that name
 
 private:
     [[noreturn]] void fail(int rc) const;

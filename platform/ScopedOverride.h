@@ -27,7 +27,8 @@ struct OverrideSetter<Value (*)(Argument)> {
 };
 
 template <typename Value, typename Argument>
-struct OverrideSetter<Value (*)(Argument) noexcept> : OverrideSetter<Value (*)(Argument)> {};
+struct OverrideSetter<Value (*)(Argument) noexcept> : OverrideSetter<Value (*)(Argument)> {
+};
 
 }  // namespace detail
 

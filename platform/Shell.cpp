@@ -13,10 +13,7 @@ constexpr int kReapMilliseconds = 5000;
 
 }  // namespace
 
-Shell::Shell(QObject* parent)
-    : QObject(parent)
-{
-}
+Shell::Shell(QObject* parent) : QObject(parent) {}
 
 Shell::~Shell()
 {

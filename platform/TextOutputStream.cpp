@@ -54,8 +54,8 @@ void TextOutputStream::Write(const QString& text)
 void TextOutputStream::WriteUtf8(std::string_view bytes)
 {
     if (!mFile || !mFile->isOpen())
-        throw std::runtime_error(("Cannot write file \"" + QDir::toNativeSeparators(mPath) + "\": it is closed")
-                                     .toStdString());
+        throw std::runtime_error(
+            ("Cannot write file \"" + QDir::toNativeSeparators(mPath) + "\": it is closed").toStdString());
     qint64 done = 0;
     const qint64 total = static_cast<qint64>(bytes.size());
     while (done < total) {
@@ -83,8 +83,8 @@ void TextOutputStream::startWriteback()
 void TextOutputStream::Close()
 {
     if (!mFile || !mFile->isOpen())
-        throw std::runtime_error(("Cannot close file \"" + QDir::toNativeSeparators(mPath) + "\": it is closed")
-                                     .toStdString());
+        throw std::runtime_error(
+            ("Cannot close file \"" + QDir::toNativeSeparators(mPath) + "\": it is closed").toStdString());
     if (!mFile->commit()) {
         QString reason = mFile->errorString();
         mFile.reset();

@@ -28,7 +28,7 @@ public:
     TextOutputStream(const TextOutputStream&) = delete;
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
-    void Write(const QString& text);        // written as UTF-8
+    void Write(const QString& text);         // written as UTF-8
     void WriteUtf8(std::string_view bytes);  // already UTF-8
     void Close();                            // puts the file in place
 

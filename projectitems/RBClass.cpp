@@ -20,7 +20,8 @@ void appendHead(QString& out, const QString& className, const QString& superClas
     line(QStringLiteral("<ObjContainerID>0</ObjContainerID>"));
     line(QStringLiteral("<IsClass>1</IsClass>"));
     if (!superClassName.isEmpty())
-        line(QLatin1StringView("<Superclass>") + projectitems::EscapeValue(superClassName) + QLatin1StringView("</Superclass>"));
+        line(QLatin1StringView("<Superclass>") + projectitems::EscapeValue(superClassName)
+             + QLatin1StringView("</Superclass>"));
     line(QStringLiteral("<ItemFlags>1</ItemFlags>"));
     line(QStringLiteral("<IsInterface>0</IsInterface>"));
     line(QStringLiteral("<Compatibility></Compatibility>"));
@@ -29,29 +30,31 @@ void appendHead(QString& out, const QString& className, const QString& superClas
 // The view block's opening line and its three fixed entries (Name, Index, Super).
 const QString& viewBlockHead()
 {
-    static const QString head = QStringList{
-        QStringLiteral("<ViewBehavior>"),
-        QStringLiteral("  <ViewProperty>"),
-        QStringLiteral("   <ObjName>Name</ObjName>"),
-        QStringLiteral("   <Visible>1</Visible>"),
-        QStringLiteral("   <PropertyGroup>ID</PropertyGroup>"),
-        QStringLiteral("   <InheritsFrom>Object</InheritsFrom>"),
-        QStringLiteral("  </ViewProperty>"),
-        QStringLiteral("  <ViewProperty>"),
-        QStringLiteral("   <ObjName>Index</ObjName>"),
-        QStringLiteral("   <Visible>1</Visible>"),
-        QStringLiteral("   <PropertyGroup>ID</PropertyGroup>"),
-        QStringLiteral("   <PropertyValue>-2147483648</PropertyValue>"),
-        QStringLiteral("   <InheritsFrom>Object</InheritsFrom>"),
-        QStringLiteral("  </ViewProperty>"),
-        QStringLiteral("  <ViewProperty>"),
-        QStringLiteral("   <ObjName>Super</ObjName>"),
-        QStringLiteral("   <Visible>1</Visible>"),
-        QStringLiteral("   <PropertyGroup>ID</PropertyGroup>"),
-        QStringLiteral("   <InheritsFrom>Object</InheritsFrom>"),
-        QStringLiteral("  </ViewProperty>"),
-        QString(),  // the join below ends the last line too
-    }.join(kEndOfLine);
+    static const QString head =
+        QStringList{
+            QStringLiteral("<ViewBehavior>"),
+            QStringLiteral("  <ViewProperty>"),
+            QStringLiteral("   <ObjName>Name</ObjName>"),
+            QStringLiteral("   <Visible>1</Visible>"),
+            QStringLiteral("   <PropertyGroup>ID</PropertyGroup>"),
+            QStringLiteral("   <InheritsFrom>Object</InheritsFrom>"),
+            QStringLiteral("  </ViewProperty>"),
+            QStringLiteral("  <ViewProperty>"),
+            QStringLiteral("   <ObjName>Index</ObjName>"),
+            QStringLiteral("   <Visible>1</Visible>"),
+            QStringLiteral("   <PropertyGroup>ID</PropertyGroup>"),
+            QStringLiteral("   <PropertyValue>-2147483648</PropertyValue>"),
+            QStringLiteral("   <InheritsFrom>Object</InheritsFrom>"),
+            QStringLiteral("  </ViewProperty>"),
+            QStringLiteral("  <ViewProperty>"),
+            QStringLiteral("   <ObjName>Super</ObjName>"),
+            QStringLiteral("   <Visible>1</Visible>"),
+            QStringLiteral("   <PropertyGroup>ID</PropertyGroup>"),
+            QStringLiteral("   <InheritsFrom>Object</InheritsFrom>"),
+            QStringLiteral("  </ViewProperty>"),
+            QString(),  // the join below ends the last line too
+        }
+            .join(kEndOfLine);
     return head;
 }
 
@@ -87,10 +90,22 @@ void RBClass::Reset()
     LastMethodIndex = LastEventIndex = LastPropertyIndex = LastConstantIndex = LastStructIndex = -1;
 }
 
-RBMethod& RBClass::currentMethod() { return current(Methods, LastMethodIndex, "method"); }
-RBEventDef& RBClass::currentEvent() { return current(Events, LastEventIndex, "event definition"); }
-RBProperty& RBClass::currentProperty() { return current(Properties, LastPropertyIndex, "property"); }
-RBStructure& RBClass::currentStructure() { return current(Structs, LastStructIndex, "structure"); }
+RBMethod& RBClass::currentMethod()
+{
+    return current(Methods, LastMethodIndex, "method");
+}
+RBEventDef& RBClass::currentEvent()
+{
+    return current(Events, LastEventIndex, "event definition");
+}
+RBProperty& RBClass::currentProperty()
+{
+    return current(Properties, LastPropertyIndex, "property");
+}
+RBStructure& RBClass::currentStructure()
+{
+    return current(Structs, LastStructIndex, "structure");
+}
 
 void RBClass::Method_New(const QString& name, int typeCode)
 {
@@ -106,10 +121,22 @@ void RBClass::Method_New(const QString& name, int typeCode)
     LastMethodIndex = static_cast<int>(Methods.size()) - 1;
 }
 
-void RBClass::Method_Parameters(const QString& value) { currentMethod().Parameters = value; }
-void RBClass::Method_ReturnType(const QString& value) { currentMethod().ReturnType = value; }
-void RBClass::Method_SourceLines(const QString& value) { currentMethod().SourceLines = value; }
-void RBClass::Method_SourceLines(const QStringList& lines) { currentMethod().SourceLines = lines.join(kEndOfLine); }
+void RBClass::Method_Parameters(const QString& value)
+{
+    currentMethod().Parameters = value;
+}
+void RBClass::Method_ReturnType(const QString& value)
+{
+    currentMethod().ReturnType = value;
+}
+void RBClass::Method_SourceLines(const QString& value)
+{
+    currentMethod().SourceLines = value;
+}
+void RBClass::Method_SourceLines(const QStringList& lines)
+{
+    currentMethod().SourceLines = lines.join(kEndOfLine);
+}
 
 void RBClass::Event_New(const QString& name)
 {
@@ -119,8 +146,14 @@ void RBClass::Event_New(const QString& name)
     LastEventIndex = static_cast<int>(Events.size()) - 1;
 }
 
-void RBClass::Event_Parameters(const QString& value) { currentEvent().Parameters = value; }
-void RBClass::Event_ReturnType(const QString& value) { currentEvent().ReturnType = value; }
+void RBClass::Event_Parameters(const QString& value)
+{
+    currentEvent().Parameters = value;
+}
+void RBClass::Event_ReturnType(const QString& value)
+{
+    currentEvent().ReturnType = value;
+}
 
 void RBClass::Property_New(const QString& name, bool computed, bool visible)
 {
@@ -132,12 +165,30 @@ void RBClass::Property_New(const QString& name, bool computed, bool visible)
     LastPropertyIndex = static_cast<int>(Properties.size()) - 1;
 }
 
-void RBClass::Property_Type(const QString& value) { currentProperty().PropertyType = value; }
-void RBClass::Property_InitialValue(const QString& value) { currentProperty().InitialValue = value; }
-void RBClass::Property_Style(int value) { currentProperty().PropertyStyle = value; }
-void RBClass::Property_SetCode(const QString& value) { currentProperty().SetAccessor = value; }
-void RBClass::Property_SetCode(const QStringList& lines) { currentProperty().SetAccessor = lines.join(kEndOfLine); }
-void RBClass::Property_GetCode(const QString& value) { currentProperty().GetAccessor = value; }
+void RBClass::Property_Type(const QString& value)
+{
+    currentProperty().PropertyType = value;
+}
+void RBClass::Property_InitialValue(const QString& value)
+{
+    currentProperty().InitialValue = value;
+}
+void RBClass::Property_Style(int value)
+{
+    currentProperty().PropertyStyle = value;
+}
+void RBClass::Property_SetCode(const QString& value)
+{
+    currentProperty().SetAccessor = value;
+}
+void RBClass::Property_SetCode(const QStringList& lines)
+{
+    currentProperty().SetAccessor = lines.join(kEndOfLine);
+}
+void RBClass::Property_GetCode(const QString& value)
+{
+    currentProperty().GetAccessor = value;
+}
 
 void RBClass::Constant_New(const QString& name, int type, const QString& value)
 {
@@ -157,7 +208,10 @@ void RBClass::Structure_New(const QString& name)
     LastStructIndex = static_cast<int>(Structs.size()) - 1;
 }
 
-void RBClass::Structure_SourceLine(const QString& value) { currentStructure().AddSourceLine(value); }
+void RBClass::Structure_SourceLine(const QString& value)
+{
+    currentStructure().AddSourceLine(value);
+}
 
 QString RBClass::SourceCode()
 {

@@ -280,7 +280,8 @@ QString RBProperty::ViewCode() const
         line(out, QLatin1StringView("<Visible>1</Visible>"));
     line(out, QLatin1StringView("<PropertyGroup>Behavior</PropertyGroup>"));
     if (!InitialValue.isEmpty())
-        line(out, QLatin1StringView("<PropertyValue>") + EscapeValue(InitialValue) + QLatin1StringView("</PropertyValue>"));
+        line(out,
+             QLatin1StringView("<PropertyValue>") + EscapeValue(InitialValue) + QLatin1StringView("</PropertyValue>"));
     line(out, QLatin1StringView("<ItemType>Integer</ItemType>"));
     line(out, QLatin1StringView("</ViewProperty>"));
     return out;
@@ -303,7 +304,8 @@ void RBConstant::setConstantValue(const QString& value)
 
 QString RBConstant::SourceCode() const
 {
-    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeValue(ConstantName) + QLatin1StringView("</ItemName>");
+    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeValue(ConstantName)
+                             + QLatin1StringView("</ItemName>");
     QString out;
     line(out, QLatin1StringView("<Constant>"));
     line(out, nameLine);
@@ -333,7 +335,8 @@ void RBStructure::AddSourceLine(const QString& sourceLine)
 
 QString RBStructure::SourceCode() const
 {
-    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeValue(StructName) + QLatin1StringView("</ItemName>");
+    const QString nameLine = QLatin1StringView("<ItemName>") + EscapeValue(StructName)
+                             + QLatin1StringView("</ItemName>");
     QString out;
     line(out, QLatin1StringView("<Structure>"));
     line(out, kTextEncodingLine);

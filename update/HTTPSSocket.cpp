@@ -147,7 +147,8 @@ bool HTTPSSocket::Event_AuthenticationRequired(const QString& realm, const Inter
 
 void HTTPSSocket::SetSecure(QString& url)
 {
-    const bool secure = ForceSecure || url.trimmed().left(8).compare(QLatin1String("https://"), Qt::CaseInsensitive) == 0;
+    const bool secure = ForceSecure
+                        || url.trimmed().left(8).compare(QLatin1String("https://"), Qt::CaseInsensitive) == 0;
     Secure = secure;
     Port = secure ? 443 : 80;
     ConnectionType = 3;

@@ -58,8 +58,8 @@ signals:
     // credentials of the request's address answer, and without those the
     // challenge is declined. Over plain HTTP it is not raised: the challenge
     // is declined and the request ends with the server's answer (a 401).
-    void AuthenticationRequired(const QString& realm, const InternetHeaders& headers, QString& name,
-                                QString& password, bool& accepted);
+    void AuthenticationRequired(const QString& realm, const InternetHeaders& headers, QString& name, QString& password,
+                                bool& accepted);
 
 protected:
     bool Event_AuthenticationRequired(const QString& realm, const InternetHeaders& headers, QString& name,

@@ -14,7 +14,7 @@ QString HostApplication::ExecutableFile() const
 
 HostApplication BuildHostApplication()
 {
-    return HostApplication{VARNOLT_VERSION_MAJOR, VARNOLT_VERSION_MINOR, VARNOLT_VERSION_BUG,
+    return HostApplication{VARNOLT_VERSION_MAJOR, VARNOLT_VERSION_MINOR,       VARNOLT_VERSION_BUG,
                            VARNOLT_STAGE_CODE,    VARNOLT_NON_RELEASE_VERSION, QString()};
 }
 

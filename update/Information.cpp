@@ -85,7 +85,9 @@ void JSONToProperties(const QJsonObject& data, Information& obj)
 
 // ---- BinaryInformation
 
-BinaryInformation::BinaryInformation(bool isExecutableNameRequired) : IsExecutableNameRequired(isExecutableNameRequired) {}
+BinaryInformation::BinaryInformation(bool isExecutableNameRequired) : IsExecutableNameRequired(isExecutableNameRequired)
+{
+}
 
 BinaryInformation::BinaryInformation(bool isExecutableNameRequired, const QJsonValue& data)
     : IsExecutableNameRequired(isExecutableNameRequired)

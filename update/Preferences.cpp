@@ -55,7 +55,8 @@ namespace {
 
 void warn(const QString& prefFile, const QString& why)
 {
-    qWarning().noquote() << QStringLiteral("Update preferences \"%1\": %2").arg(QDir::toNativeSeparators(prefFile), why);
+    qWarning().noquote()
+        << QStringLiteral("Update preferences \"%1\": %2").arg(QDir::toNativeSeparators(prefFile), why);
 }
 
 }  // namespace

@@ -72,9 +72,11 @@ QJsonArray StringArrayToJSON(const QStringList& list);
 namespace detail {
 
 template <class T>
-struct IsSharedPtr : std::false_type {};
+struct IsSharedPtr : std::false_type {
+};
 template <class T>
-struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+};
 
 template <class T>
 constexpr PropertyType TypeOf()

@@ -127,8 +127,7 @@ void UpdateChecker::Execute()
     // The replacement writes the application's folder and everything in it,
     // and moves it within the folder that holds it.
     const FolderItem bundle = TrueExecutableFile();
-    if (!QFileInfo(QFileInfo(bundle.NativePath()).absolutePath()).isWritable()
-        || !IsWriteableRecursive(bundle)) {
+    if (!QFileInfo(QFileInfo(bundle.NativePath()).absolutePath()).isWritable() || !IsWriteableRecursive(bundle)) {
         mResult = NoWriteAccess;
         return;
     }
@@ -256,8 +255,7 @@ void UpdateChecker::TestUpdate(const QString& data)
     }
     mDryRun = true;
     const QByteArray bytes = data.toUtf8();
-    while (!ProcessUpdateData(bytes)) {
-    }
+    while (!ProcessUpdateData(bytes)) {}
 }
 
 // ---- module functions
@@ -285,8 +283,10 @@ bool IsWriteableRecursive(const FolderItemRef& item)
         // A folder that cannot be listed may hide anything; it cannot be replaced either.
         if (!folder.isReadable() || !folder.isExecutable())
             return false;
-        const QFileInfoList items = QDir(folders[i]).entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QFileInfoList items = QDir(folders[i])
+                                        .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
         for (const QFileInfo& entry : items) {
             // Its folder, already found writable, decides over a link; what it points at does not matter.
             if (entry.isSymLink())

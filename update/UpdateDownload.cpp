@@ -124,8 +124,9 @@ private:
             return QString();
         }
 
-        const QStringList names = QDir(path).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList names = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot,
+                                                       QDir::Name);
         for (const QString& name : names) {
             const QString child = path + QLatin1Char('/') + name;
             struct stat childInfo;
@@ -309,8 +310,9 @@ NewApplication CheckNewApplication(const FolderItem& unpackFolder, const QString
 {
     NewApplication result;
     const QString folder = unpackFolder.NativePath();
-    const QStringList items = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList items = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
     // The first item that is not hidden (".") and not a resource-fork leftover ("_").
     const auto chosen = std::find_if(items.begin(), items.end(), [](const QString& name) {
         return !name.startsWith(QLatin1Char('.')) && !name.startsWith(QLatin1Char('_'));
@@ -330,17 +332,17 @@ NewApplication CheckNewApplication(const FolderItem& unpackFolder, const QString
         return result;
     }
     if (!S_ISDIR(info.st_mode)) {
-        result.Problem =
-            QStringLiteral("\"%1\" in the update is not a folder. ").arg(*chosen) + mustHold(executableName);
+        result.Problem = QStringLiteral("\"%1\" in the update is not a folder. ").arg(*chosen)
+                         + mustHold(executableName);
         return result;
     }
 
     // The name comes with the update: one name inside the folder, never a path.
     struct stat program;
     if (!IsPlainFileName(executableName) || !lstatPath(QDir(app).filePath(executableName), program)) {
-        result.Problem = QStringLiteral("The folder \"%1\" in the update holds no program \"%2\". ")
-                             .arg(*chosen, executableName)
-                         + mustHold(executableName);
+        result.Problem =
+            QStringLiteral("The folder \"%1\" in the update holds no program \"%2\". ").arg(*chosen, executableName)
+            + mustHold(executableName);
         return result;
     }
     if (!S_ISREG(program.st_mode)) {

@@ -77,7 +77,7 @@ private:
 };
 
 struct TransferLimits {
-    qint64 MaxBytes = qint64(2) << 30;       // 2 GiB
+    qint64 MaxBytes = qint64(2) << 30;        // 2 GiB
     qint64 MinFreeBytes = qint64(256) << 20;  // 256 MiB
     // The bytes still free for this user on the file system of a folder; -1
     // when that cannot be told (then only MaxBytes holds). Empty: the system's

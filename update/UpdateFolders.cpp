@@ -20,10 +20,9 @@ QByteArray tempTemplate(const char* stem)
 {
     const QString folder = QDir::tempPath();
     if (folder.isEmpty() || QDir::isRelativePath(folder))
-        throw std::runtime_error(
-            QStringLiteral("The system's temporary folder is not there: %1")
-                .arg(QString::fromLocal8Bit(qgetenv("TMPDIR")))
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("The system's temporary folder is not there: %1")
+                                     .arg(QString::fromLocal8Bit(qgetenv("TMPDIR")))
+                                     .toStdString());
     return QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(stem))) + "XXXXXX";
 }
 
@@ -51,8 +50,9 @@ void deleteTree(const QByteArray& path)
     if (::access(path.constData(), W_OK) != 0)
         return;
     const QString folder = QFile::decodeName(path);
-    const QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot,
+                                                     QDir::Name);
     QList<QByteArray> folders;
     QList<QByteArray> others;
     for (const QString& name : names) {

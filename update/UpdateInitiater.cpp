@@ -89,9 +89,8 @@ FolderItem makePidFile(const FolderItem& folder)
     const QString path = QDir(folder.NativePath()).filePath(QStringLiteral("vezi.pid"));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
-        throw std::runtime_error(QStringLiteral("Cannot make %1: %2")
-                                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)))
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot make %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
     ::close(fd);
     return FolderItem(path);
 }
@@ -169,8 +168,7 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
     };
     const QHash<QString, QString> firstOnly{
         {QStringLiteral("@@NEW_APP_OTHER_UB@@"), QString::number(manifest.size() - 1)},
-        {QStringLiteral("@@NEW_APP_OTHER_ARRAY@@"),
-         ArrayToShellScript(manifest, QStringLiteral("NEW_APP_OTHER_NAME"))},
+        {QStringLiteral("@@NEW_APP_OTHER_ARRAY@@"), ArrayToShellScript(manifest, QStringLiteral("NEW_APP_OTHER_NAME"))},
     };
     text = fillPlaceholders(text, everywhere, firstOnly);
 
@@ -178,8 +176,8 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
     if (!script)
         return;
     const QString scriptPath = script->NativePath();
-    if (!QFile::setPermissions(scriptPath, QFile::permissions(scriptPath) | QFile::ExeOwner | QFile::ExeGroup
-                                               | QFile::ExeOther))
+    if (!QFile::setPermissions(scriptPath,
+                               QFile::permissions(scriptPath) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
         throw std::runtime_error(QStringLiteral("Cannot mark %1 executable.").arg(scriptPath).toStdString());
 
     Shell shell;

@@ -84,12 +84,9 @@ QString VersionStringFor(int major, int minor, int bug, int stage, int nonReleas
     if (bug > 0)
         result += QLatin1Char('.') + QString::number(bug);
     switch (stage) {
-    case 0:
-        return result + QLatin1Char('d') + QString::number(nonRelease);
-    case 1:
-        return result + QLatin1Char('a') + QString::number(nonRelease);
-    case 2:
-        return result + QLatin1Char('b') + QString::number(nonRelease);
+    case 0: return result + QLatin1Char('d') + QString::number(nonRelease);
+    case 1: return result + QLatin1Char('a') + QString::number(nonRelease);
+    case 2: return result + QLatin1Char('b') + QString::number(nonRelease);
     default:
         // Final (3). A code outside 0-3 has no letter of its own; writing the
         // stage number straight after the fields would read as another field.
@@ -102,8 +99,7 @@ QString VersionStringFor(int major, int minor, int bug, int stage, int nonReleas
 QString AppVersionString()
 {
     const HostApplication& app = Host();
-    return VersionStringFor(app.MajorVersion, app.MinorVersion, app.BugVersion, app.StageCode,
-                            app.NonReleaseVersion);
+    return VersionStringFor(app.MajorVersion, app.MinorVersion, app.BugVersion, app.StageCode, app.NonReleaseVersion);
 }
 
 int StageCode(const QString& version)

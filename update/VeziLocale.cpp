@@ -14,8 +14,11 @@ QString LocalizedText(const char* key, const char* englishDefault)
 
 // One line per text: its name (the key is "VeziLocale." and the name) and its
 // English default.
-#define VEZI_TEXT(name, englishDefault) \
-    QString VeziLocale::name() { return Vezi::LocalizedText("VeziLocale." #name, englishDefault); }
+#define VEZI_TEXT(name, englishDefault)                                  \
+    QString VeziLocale::name()                                           \
+    {                                                                    \
+        return Vezi::LocalizedText("VeziLocale." #name, englishDefault); \
+    }
 
 VEZI_TEXT(kBadDownloadMessage, "The downloaded file appears to be corrupted.")
 VEZI_TEXT(kBinaryInfoInvalidReason, "Binary information is not valid")
@@ -45,8 +48,7 @@ VEZI_TEXT(kReleaseNotesLabel, "Release Notes:")
 VEZI_TEXT(kRemindMeLaterButton, "Remind Me Later")
 VEZI_TEXT(kSecondaryNoticeMultiple,
           "You have version <<ThisVersion>> and there are multiple updates available. Install one?")
-VEZI_TEXT(kSecondaryNoticeOne,
-          "You have version <<ThisVersion>>. Would you like to install version <<NewVersion>>?")
+VEZI_TEXT(kSecondaryNoticeOne, "You have version <<ThisVersion>>. Would you like to install version <<NewVersion>>?")
 VEZI_TEXT(kSkipVersionButton, "Skip Version")
 VEZI_TEXT(kStopButton, "Stop")
 VEZI_TEXT(kThisApplication, "this application")

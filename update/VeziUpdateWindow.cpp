@@ -171,8 +171,7 @@ void InstallUpdateWindow()
 // ---------------------------------------------------------------------------
 // Construction
 
-VeziUpdateWindow::VeziUpdateWindow()
-    : QWidget(nullptr)
+VeziUpdateWindow::VeziUpdateWindow() : QWidget(nullptr)
 {
     Layout();
     CreateControls();
@@ -283,10 +282,8 @@ void VeziUpdateWindow::_CreateControls0()
 
     QPushButton* ok = makeButton(this, "btnOK", QRect(517, 369, 123, 20), VeziLocale::kInstallButton());
     ok->setDefault(true);
-    QPushButton* cancel =
-        makeButton(this, "btnCancel", QRect(517, 337, 123, 20), VeziLocale::kRemindMeLaterButton());
-    QPushButton* skip =
-        makeButton(this, "btnSkipVersion", QRect(407, 337, 98, 20), VeziLocale::kSkipVersionButton());
+    QPushButton* cancel = makeButton(this, "btnCancel", QRect(517, 337, 123, 20), VeziLocale::kRemindMeLaterButton());
+    QPushButton* skip = makeButton(this, "btnSkipVersion", QRect(407, 337, 98, 20), VeziLocale::kSkipVersionButton());
 
     makeLabel(this, "lblMain", QRect(149, 14, 491, 20), QStringLiteral("Untitled"),
               designFont(QStringLiteral("Gill Sans"), 14, true), kBlack, false);
@@ -294,9 +291,10 @@ void VeziUpdateWindow::_CreateControls0()
               designFont(QStringLiteral("Gill Sans"), 12, false), kDarkRed, true);
     makeLabel(this, "Label1", QRect(149, 85, 123, 20), VeziLocale::kReleaseNotesLabel(),
               designFont(QStringLiteral("SmallSystem"), 0, true), kBlue, false);
-    QLabel* installMessage =
-        makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20), VeziLocale::kDownloadingMessage(),
-                  designFont(QStringLiteral("System"), 0, false), kBlack, true, new Vezi::StatusLine(this));
+    QLabel* installMessage = makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20),
+                                       VeziLocale::kDownloadingMessage(),
+                                       designFont(QStringLiteral("System"), 0, false), kBlack, true,
+                                       new Vezi::StatusLine(this));
     installMessage->setVisible(false);
 
     auto* progress = new QProgressBar(this);
@@ -646,9 +644,9 @@ void VeziUpdateWindow::DisplayVersionInfo(const std::shared_ptr<UpdateInformatio
     Loading = true;
     setAppName(update->AppName);
 
-    QString secondary = pumUpdates()->count() == 1
-                            ? replaced(VeziLocale::kSecondaryNoticeOne(), QStringLiteral("<<NewVersion>>"), update->Version)
-                            : VeziLocale::kSecondaryNoticeMultiple();
+    QString secondary = pumUpdates()->count() == 1 ? replaced(VeziLocale::kSecondaryNoticeOne(),
+                                                              QStringLiteral("<<NewVersion>>"), update->Version)
+                                                   : VeziLocale::kSecondaryNoticeMultiple();
     lblMain()->setText(replaced(VeziLocale::kMainNotice(), QStringLiteral("<<AppName>>"), AppName()));
     lblSecondary()->setText(replaced(secondary, QStringLiteral("<<ThisVersion>>"), Vezi::AppVersionString()));
 
@@ -784,8 +782,7 @@ void VeziUpdateWindow::startInstall()
     const FolderItem archive = Download.Begin(folder, binary->FileName());
 
     // Resolving the redirections waits here (taking no user input).
-    const QString url =
-        hsSocket()->GetRedirectAddress(binary->URL, Vezi::kRequestTimeoutSeconds, Vezi::kMaxRedirects);
+    const QString url = hsSocket()->GetRedirectAddress(binary->URL, Vezi::kRequestTimeoutSeconds, Vezi::kMaxRedirects);
     hsSocket()->Get(url, archive);
     tmrTimeout()->start();
 }
@@ -847,8 +844,8 @@ void VeziUpdateWindow::hsSocket_Error(Vezi::HTTPSSocket*, int code)
     ShowError(VeziLocale::kGenericErrorMessage() + QStringLiteral("  (") + QString::number(code) + QLatin1Char(')'));
 }
 
-void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QString&, int status,
-                                                 const InternetHeaders&, const FolderItem& file)
+void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QString&, int status, const InternetHeaders&,
+                                                 const FolderItem& file)
 {
     if (CurrentStage == Stage::UserCancelled)
         return;
@@ -858,8 +855,7 @@ void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QStri
         ShowError(QString());
         return;
     }
-    const std::shared_ptr<Vezi::BinaryInformation> binary =
-        SelectedUpdate ? SelectedUpdate->PlatformBinary() : nullptr;
+    const std::shared_ptr<Vezi::BinaryInformation> binary = SelectedUpdate ? SelectedUpdate->PlatformBinary() : nullptr;
     const QString expected = binary ? binary->Hash : QString();
     const QString digest = Vezi::HashOfFile(file);
     if (!Vezi::DigestMatches(digest, expected)) {

@@ -28,19 +28,21 @@ const QString kLocale = QStringLiteral("export LC_ALL=C.UTF-8; ");
 // limit is then unpacked for real, so a larger one writes nothing at all.
 QString unpackCommand(const QString& archive, const QString& folder, qint64 limit)
 {
-    QString command = kLocale
-        + QStringLiteral(R"(listing=$(/usr/bin/bsdtar -t -f %1) || exit 1; )"
-                         R"(if printf '%s\n' "$listing" | grep -q -E -e '^/' -e '(^|[^\\])(\\\\)*\\n'; then )"
-                         R"(echo "Refused to unpack "%1": an entry has an absolute path or a line break in its name" >&2; )"
-                         R"(exit 1; fi; )")
+    QString command =
+        kLocale
+        + QStringLiteral(
+              R"(listing=$(/usr/bin/bsdtar -t -f %1) || exit 1; )"
+              R"(if printf '%s\n' "$listing" | grep -q -E -e '^/' -e '(^|[^\\])(\\\\)*\\n'; then )"
+              R"(echo "Refused to unpack "%1": an entry has an absolute path or a line break in its name" >&2; )"
+              R"(exit 1; fi; )")
               .arg(archive);
     if (limit >= 0)
-        command +=
-            QStringLiteral(R"(size=$(/usr/bin/bsdtar -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
-                           R"(if [ "$size" -gt %3 ]; then )"
-                           R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
-                .arg(archive, QString::number(limit + 1), QString::number(limit),
-                     QString::number(ZipShell::kErrorTooLarge));
+        command += QStringLiteral(
+                       R"(size=$(/usr/bin/bsdtar -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
+                       R"(if [ "$size" -gt %3 ]; then )"
+                       R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
+                       .arg(archive, QString::number(limit + 1), QString::number(limit),
+                            QString::number(ZipShell::kErrorTooLarge));
     command +=
         QStringLiteral(R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)").arg(archive, folder);
     return command;
@@ -48,10 +50,7 @@ QString unpackCommand(const QString& archive, const QString& folder, qint64 limi
 
 }  // namespace
 
-ZipShell::ZipShell(QObject* parent)
-    : Shell(parent)
-{
-}
+ZipShell::ZipShell(QObject* parent) : Shell(parent) {}
 
 void ZipShell::Compress(const FolderItem& source, const FolderItemRef& destination)
 {

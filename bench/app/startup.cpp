@@ -76,14 +76,16 @@ public:
 private:
     void note(const QString& text)
     {
-        if (count++ == 0) first = text.simplified();
+        if (count++ == 0)
+            first = text.simplified();
     }
 };
 
 // "answered N dialog(s), the first: TEXT", or empty when there was none.
 std::string dialogLabel(int count, const QString& first)
 {
-    if (count == 0) return {};
+    if (count == 0)
+        return {};
     return QStringLiteral("answered %1 dialog(s) with Later, the first: %2").arg(count).arg(first).toStdString();
 }
 
@@ -224,7 +226,8 @@ void BM_ProcessStartToMainWindowShown(benchmark::State& state, Check check)
         state.SetIterationTime(*seconds);
         const QString report = QString::fromUtf8(line.mid(6)).trimmed();
         const int count = report.section(QLatin1Char(' '), 0, 0).toInt();
-        if (count > 0 && dialogs == 0) first = report.section(QLatin1Char(' '), 1);
+        if (count > 0 && dialogs == 0)
+            first = report.section(QLatin1Char(' '), 1);
         dialogs += count;
     }
     state.SetLabel(dialogLabel(dialogs, first));
@@ -234,8 +237,14 @@ void BM_ProcessStartToMainWindowShown(benchmark::State& state, Check check)
         state.counters["requests"] = benchmark::Counter(server.Hits(kPacketPath), benchmark::Counter::kAvgIterations);
 }
 
-double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+double smallest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+double largest(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
 
 // One child per repetition, so that median, min and max are over children.
 void perChild(benchmark::internal::Benchmark* b)

@@ -73,8 +73,14 @@ void runSetup(benchmark::State& state, bool untilPainted)
     delete window;
     Common::CurrentDB.reset();
 }
-void BM_SetupListsTables(benchmark::State& state) { runSetup(state, false); }
-void BM_SetupListsTablesUntilPainted(benchmark::State& state) { runSetup(state, true); }
+void BM_SetupListsTables(benchmark::State& state)
+{
+    runSetup(state, false);
+}
+void BM_SetupListsTablesUntilPainted(benchmark::State& state)
+{
+    runSetup(state, true);
+}
 
 // Answers the open dialog with one file.
 class OpenAnswerer : public platform::DialogAnswerer {
@@ -118,12 +124,19 @@ void BM_OpenDatabaseUntilPainted(benchmark::State& state)
     platform::SetDialogAnswerer(previous);
 }
 
-double smallest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double largest(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+double smallest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+double largest(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
 
 void listingSizes(benchmark::internal::Benchmark* b)
 {
-    for (int count : {1000, 2500, 5000, 10000, 20000}) b->Arg(count);
+    for (int count : {1000, 2500, 5000, 10000, 20000})
+        b->Arg(count);
     b->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ComputeStatistics("min", smallest)
@@ -141,7 +154,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred || run.aggregate_name != "median") continue;
+            if (run.error_occurred || run.aggregate_name != "median")
+                continue;
             const std::string name = run.run_name.function_name;
             const int count = std::stoi(run.run_name.args);
             mMedians[name][count] = run.GetAdjustedRealTime();
@@ -153,7 +167,8 @@ public:
         for (const auto& [name, medians] : mMedians) {
             const auto small = medians.find(1000);
             const auto large = medians.find(10000);
-            if (small == medians.end() || large == medians.end() || small->second <= 0) continue;
+            if (small == medians.end() || large == medians.end() || small->second <= 0)
+                continue;
             std::printf("%s: growth from 1,000 to 10,000 tables %.2f x (goal at most 15 x)\n", name.c_str(),
                         large->second / small->second);
         }

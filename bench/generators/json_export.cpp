@@ -188,7 +188,6 @@ long long fileSize(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).size();
 }
 
-
 // Peak RSS of this process, printed for the launcher.
 void printPeakRss()
 {
@@ -343,7 +342,8 @@ int main(int argc, char** argv)
         } else if (std::strcmp(argv[i], "--sqlite3") == 0) {
             sqlite3Path = argv[i + 1];
         } else {
-            std::fprintf(stderr, "usage: %s [--rows N,N | --blob-mb MB,MB] [--rounds R] [--dir DIR] [--out-dir DIR]"
+            std::fprintf(stderr,
+                         "usage: %s [--rows N,N | --blob-mb MB,MB] [--rounds R] [--dir DIR] [--out-dir DIR]"
                          " [--sqlite3 PATH]\n",
                          argv[0]);
             return 2;
@@ -384,7 +384,8 @@ int main(int argc, char** argv)
             std::printf("%-8ld %9.3f %9s %9s %11.1f %11.1f %11.1f   (%.2f x the BLOB's size)\n", mb, t.median, "", "",
                         m.median, m.min, m.max, m.median * 1024 * 1024 / double(bytes));
             if (mb == 900)
-                std::printf("900 MB BLOB: peak RSS %s 1.2 GB\n", m.max < 1200.0 * 1000 * 1000 / 1024 / 1024 ? "under" : "NOT under");
+                std::printf("900 MB BLOB: peak RSS %s 1.2 GB\n",
+                            m.max < 1200.0 * 1000 * 1000 / 1024 / 1024 ? "under" : "NOT under");
             std::fflush(stdout);
         }
         return 0;
@@ -446,8 +447,8 @@ int main(int argc, char** argv)
             toFloor.push_back(roundSeconds[Export] / roundSeconds[Floor]);
             toSqlite3.push_back(roundSeconds[Export] / roundSeconds[Sqlite3]);
         }
-        std::printf("%ld rows, %d alternated rounds, output in %s, %u cores, load average after: %s\n", rows,
-                    rounds, outDir.c_str(), std::thread::hardware_concurrency(), loadAverage().c_str());
+        std::printf("%ld rows, %d alternated rounds, output in %s, %u cores, load average after: %s\n", rows, rounds,
+                    outDir.c_str(), std::thread::hardware_concurrency(), loadAverage().c_str());
         std::printf("  %-15s %9s %9s %9s %12s %11s %11s\n", "run", "median s", "min s", "max s", "rows/s", "output MB",
                     "peak RSS MB");
         for (int k = 0; k < kKinds; ++k) {
@@ -457,7 +458,8 @@ int main(int argc, char** argv)
         }
         const Spread f = spread(toFloor), q = spread(toSqlite3);
         const double peak = spread(rss[Export]).max;
-        std::printf("  export / read floor:    median %.3f, min %.3f, max %.3f (goal <= 1.3)\n", f.median, f.min, f.max);
+        std::printf("  export / read floor:    median %.3f, min %.3f, max %.3f (goal <= 1.3)\n", f.median, f.min,
+                    f.max);
         std::printf("  export / sqlite3 -json: median %.3f, min %.3f, max %.3f\n", q.median, q.min, q.max);
         std::printf("  export peak RSS %.1f MB, %s 32 MB\n", peak, peak < 32 ? "under" : "NOT under");
         std::fflush(stdout);

@@ -33,9 +33,10 @@ void buildDatabase(const std::string& path, long rows)
 {
     QFile::remove(QString::fromStdString(path));
     RunSqlScript(QString::fromStdString(path),
-                 QStringLiteral("PRAGMA journal_mode=DELETE; CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, v double);"
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                "INSERT INTO t SELECT i, 'row ' || i, i * 0.5 FROM n;")
+                 QStringLiteral(
+                     "PRAGMA journal_mode=DELETE; CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, v double);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO t SELECT i, 'row ' || i, i * 0.5 FROM n;")
                      .arg(rows));
 }
 

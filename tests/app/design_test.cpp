@@ -76,13 +76,14 @@ TEST(Design, MainWindow)
     // The content area cannot be made smaller than 510 x 64.
     EXPECT_EQ(window->centralWidget()->minimumSize(), QSize(510, 64 + TitleStripWindow::kTitleStripHeight));
 
-    expectDesign(window->content(), {
-        {"lblDB", QRect(174, 14, 406, 20), "Select .db file.", 0xFFFF66, "Lucida Grande", 14, true},
-        {"ppMain", QRect(20, 46, 560, 330)},
-        {"btnSelectDB", QRect(20, 14, 142, 22), "Select Database"},
-        // Docked along the bottom when it opened: 18 high, 14 short of the right side.
-        {"IBar", QRect(0, 382, 586, 18)},
-    });
+    expectDesign(window->content(),
+                 {
+                     {"lblDB", QRect(174, 14, 406, 20), "Select .db file.", 0xFFFF66, "Lucida Grande", 14, true},
+                     {"ppMain", QRect(20, 46, 560, 330)},
+                     {"btnSelectDB", QRect(20, 14, 142, 22), "Select Database"},
+                     // Docked along the bottom when it opened: 18 high, 14 short of the right side.
+                     {"IBar", QRect(0, 382, 586, 18)},
+                 });
     EXPECT_EQ(window->ppMain()->PanelCount(), 2);
     EXPECT_EQ(window->DBHandling()->parentWidget(), window->ppMain()->page(1));
     EXPECT_EQ(window->ppMain()->page(0)->findChildren<QWidget*>(), QList<QWidget*>{});
@@ -98,16 +99,17 @@ TEST(Design, DatabaseBrowser)
 {
     ccDBHandling browser;
     EXPECT_EQ(browser.size(), QSize(472, 288));
-    expectDesign(&browser, {
-        {"lbTables", QRect(0, 20, 150, 268)},
-        {"Label1", QRect(4, 0, 136, 20), "Tables", 0xFFFF66, "Gill Sans", 14},
-        {"lbFields", QRect(148, 20, 197, 268)},
-        {"Label2", QRect(152, 0, 136, 20), "Fields", 0xFFFF66, "Gill Sans", 14},
-        {"btnCreateCode", QRect(348, 268, 125, 20), "Create Code", 0, nullptr, 0, false, false},
-        {"btnCreateCodeMBS", QRect(348, 246, 125, 20), "Create MBS Code", 0, nullptr, 0, false, false},
-        {"btnCreateCodeSwift", QRect(348, 223, 125, 20), "Create Swift Code", 0, nullptr, 0, false, false},
-        {"btnCreateJSONFile", QRect(348, 200, 125, 20), "Create JSON File", 0, nullptr, 0, false, false},
-    });
+    expectDesign(&browser,
+                 {
+                     {"lbTables", QRect(0, 20, 150, 268)},
+                     {"Label1", QRect(4, 0, 136, 20), "Tables", 0xFFFF66, "Gill Sans", 14},
+                     {"lbFields", QRect(148, 20, 197, 268)},
+                     {"Label2", QRect(152, 0, 136, 20), "Fields", 0xFFFF66, "Gill Sans", 14},
+                     {"btnCreateCode", QRect(348, 268, 125, 20), "Create Code", 0, nullptr, 0, false, false},
+                     {"btnCreateCodeMBS", QRect(348, 246, 125, 20), "Create MBS Code", 0, nullptr, 0, false, false},
+                     {"btnCreateCodeSwift", QRect(348, 223, 125, 20), "Create Swift Code", 0, nullptr, 0, false, false},
+                     {"btnCreateJSONFile", QRect(348, 200, 125, 20), "Create JSON File", 0, nullptr, 0, false, false},
+                 });
     EXPECT_TRUE(browser.lbTables()->isEnabled());
     EXPECT_FALSE(browser.lbFields()->isEnabled());
     for (BlackListbox* list : {browser.lbTables(), browser.lbFields()}) {
@@ -126,10 +128,10 @@ TEST(Design, ExtensionSheet)
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 0x000000u);
     expectDesign(sheet, {
-        {"Label1", QRect(20, 32, 152, 20), "Enter database extension", 0xFFFFFF, "Gill Sans", 14},
-        {"txtExt", QRect(184, 31, 107, 22)},
-        {"btnOK", QRect(211, 77, 80, 20), "OK"},
-    });
+                            {"Label1", QRect(20, 32, 152, 20), "Enter database extension", 0xFFFFFF, "Gill Sans", 14},
+                            {"txtExt", QRect(184, 31, 107, 22)},
+                            {"btnOK", QRect(211, 77, 80, 20), "OK"},
+                        });
     QLineEdit* field = sheet->txtExt();
     EXPECT_EQ(field->text(), "");
     EXPECT_TRUE(field->hasFrame());

@@ -178,12 +178,12 @@ TEST_F(Desktop, TheOfferComesUpActiveAboveTheMainWindowAndTiedToIt)
 {
     const TestKey key;
     server.Route("/varnolt/UpdateInformation.html",
-                 LocalHttpServer::Body(key.Packet(
-                     R"([{"AppName": "Varnolt", "Version": "9.0", "ReleaseNotes": "<p>New things.</p>",)"
-                     R"( "LinuxBinary": {"URL": "http://127.0.0.1:1/Varnolt-9.zip", "Hash": "00",)"
-                     R"( "ExecutableName": "varnolt"}}])")));
-    settings("[update]\nurl=" + server.Url("/varnolt/UpdateInformation.html").toUtf8() + "\npublicKey="
-             + key.PublicKeyHex().toUtf8() + "\n");
+                 LocalHttpServer::Body(
+                     key.Packet(R"([{"AppName": "Varnolt", "Version": "9.0", "ReleaseNotes": "<p>New things.</p>",)"
+                                R"( "LinuxBinary": {"URL": "http://127.0.0.1:1/Varnolt-9.zip", "Hash": "00",)"
+                                R"( "ExecutableName": "varnolt"}}])")));
+    settings("[update]\nurl=" + server.Url("/varnolt/UpdateInformation.html").toUtf8()
+             + "\npublicKey=" + key.PublicKeyHex().toUtf8() + "\n");
     startProgram();
 
     QString main, offer;
@@ -206,8 +206,7 @@ TEST_F(Desktop, TheOfferComesUpActiveAboveTheMainWindowAndTiedToIt)
 
     // Its hints allow neither minimising, zooming nor closing; the window
     // manager allows no zoom and no resize either.
-    const QStringList hints =
-        property(offer, "_MOTIF_WM_HINTS").section('=', 1).split(',', Qt::SkipEmptyParts);
+    const QStringList hints = property(offer, "_MOTIF_WM_HINTS").section('=', 1).split(',', Qt::SkipEmptyParts);
     ASSERT_GE(hints.size(), 2);
     bool ok = false;
     const unsigned flags = hints[0].trimmed().toUInt(&ok, 16);

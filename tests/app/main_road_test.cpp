@@ -48,8 +48,8 @@ CREATE TRIGGER beta_trigger AFTER INSERT ON beta BEGIN SELECT 1; END;
 )sql";
 
 const QStringList kTablesInByteOrder = {
-    "Alpha", "Zeta", "_under", "apple", "beta", "counters", "empty_rows", "my \"odd\" table",
-    "sqlite_sequence", QString::fromUtf8("täble"),
+    "Alpha",    "Zeta",       "_under",           "apple",           "beta",
+    "counters", "empty_rows", "my \"odd\" table", "sqlite_sequence", QString::fromUtf8("täble"),
 };
 
 // One generate button and what it must ask for and run.
@@ -175,8 +175,7 @@ TEST_F(MainRoad, SelectsADatabaseBrowsesATableAndWritesEachFile)
     EXPECT_EQ(road::visibleGenerateButtons(window), 0);
 
     road::selectTable(window, "beta");
-    EXPECT_EQ(road::rows(window->DBHandling()->lbFields()),
-              QStringList({"id", "name", "price", "born", "active"}));
+    EXPECT_EQ(road::rows(window->DBHandling()->lbFields()), QStringList({"id", "name", "price", "born", "active"}));
     ASSERT_EQ(road::visibleGenerateButtons(window), 4);
 
     const std::vector<BlackButton*> buttons = road::generateButtons(window);
@@ -253,9 +252,12 @@ TEST_F(MainRoad, ListsTheFieldsOfTablesWithOddNamesAndWithoutRows)
 // left out, and a message shows their bytes.
 TEST_F(MainRoad, TablesWhoseNamesTextCannotHoldAreNotListedButNamed)
 {
-    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF" "bomtable\"(a TEXT);"
-                 "CREATE TABLE \"bad\xFF" "name\"(a TEXT);"
-                 "CREATE TABLE \"\xEF\xBB\xBF" "beta\"(a TEXT);");
+    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF"
+                 "bomtable\"(a TEXT);"
+                 "CREATE TABLE \"bad\xFF"
+                 "name\"(a TEXT);"
+                 "CREATE TABLE \"\xEF\xBB\xBF"
+                 "beta\"(a TEXT);");
     road::selectDatabase(window, *dialogs, db.path());
     ASSERT_EQ(window->ppMain()->Value(), 1);
     EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
@@ -357,17 +359,17 @@ TEST_F(MainRoad, TheSheetCleansTheExtensionTheOpenDialogFiltersOn)
         const char* entry;
         const char* ext;
     } cases[] = {
-        {"db", "db"},           // OK without editing
+        {"db", "db"},  // OK without editing
         {" .sqlite ", "sqlite"},
         {"db.", "db"},
         {"..db", "db"},
         {"tar.gz", "targz"},
-        {"my db", "my db"},     // blanks inside stay
-        {"SQLite3", "SQLite3"}, // letter case stays
+        {"my db", "my db"},      // blanks inside stay
+        {"SQLite3", "SQLite3"},  // letter case stays
         {"\tdb3\n", "db3"},
         {"", ""},
         {" . . ", ""},
-        {". db", "db"},          // no blank left in front
+        {". db", "db"},  // no blank left in front
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -419,9 +421,7 @@ TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
     corrupt.close();
 
     const QString cases[] = {
-        out.filePath("notes.db"),
-        out.filePath("corrupt.db"),
-        out.filePath("missing.db"),
+        out.filePath("notes.db"), out.filePath("corrupt.db"), out.filePath("missing.db"),
         out.path(),  // a folder
     };
     for (const QString& path : cases) {
@@ -599,7 +599,8 @@ TEST_F(MainRoad, ABusyDatabaseIsWaitedForAndALockThatStaysIsNamed)
         road::press(json);
     }
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].contains(QDir::toNativeSeparators(db.path()))) << dialogs->messages[0].toStdString();
+    EXPECT_TRUE(dialogs->messages[0].contains(QDir::toNativeSeparators(db.path())))
+        << dialogs->messages[0].toStdString();
     EXPECT_TRUE(dialogs->messages[0].contains("locked")) << dialogs->messages[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.filePath("locked.json")));
     EXPECT_EQ(road::visibleGenerateButtons(window), 4);
@@ -639,9 +640,9 @@ TEST_F(MainRoad, HandlersShowTheirOwnFailures)
     openFixture();
     road::selectTable(window, "beta");
     ccDBHandling* browser = window->DBHandling();
-    void (ccDBHandling::*const buttons[])(BlackButton*) = {
-        &ccDBHandling::btnCreateCode_Action, &ccDBHandling::btnCreateCodeMBS_Action,
-        &ccDBHandling::btnCreateCodeSwift_Action, &ccDBHandling::btnCreateJSONFile_Action};
+    void (ccDBHandling::*const buttons[])(
+        BlackButton*) = {&ccDBHandling::btnCreateCode_Action, &ccDBHandling::btnCreateCodeMBS_Action,
+                         &ccDBHandling::btnCreateCodeSwift_Action, &ccDBHandling::btnCreateJSONFile_Action};
     for (auto handler : buttons) {
         // A folder that does not exist, then the open database itself.
         dialogs->messages.clear();

@@ -190,8 +190,14 @@ TEST(EditMenuOfAnotherWindow, ReachesTheNotesViewerThatHasTheFocusInItsWindow)
         EXPECT_FALSE(run(name)) << name;
 }
 
-bool engineFails() { return false; }
-bool engineWorks() { return true; }
+bool engineFails()
+{
+    return false;
+}
+bool engineWorks()
+{
+    return true;
+}
 
 TEST(Opening, ReportsAFailedEngineSelectionAndGoesOn)
 {

@@ -45,7 +45,8 @@ std::pair<int, int> captionSpan(const QImage& image)
     for (int x = 0; x < image.width(); ++x) {
         for (int y = 3; y < image.height() - 3; ++y) {
             if (qGray(image.pixel(x, y)) > 200 && alphaAt(image, x, y) == 255) {
-                if (first < 0) first = x;
+                if (first < 0)
+                    first = x;
                 last = x;
                 break;
             }
@@ -98,7 +99,8 @@ TEST(ButtonStates, FillAndActionForEachRoadOfTheMouse)
         }
         EXPECT_EQ(fillOf(b), c.fill);
         ASSERT_EQ(actions.count(), c.actions);
-        for (const auto& args : actions) EXPECT_EQ(args.at(0).value<BlackButton*>(), b);
+        for (const auto& args : actions)
+            EXPECT_EQ(args.at(0).value<BlackButton*>(), b);
     }
 }
 

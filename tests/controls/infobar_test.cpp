@@ -39,7 +39,8 @@ Shown shownBar(int panels, const QString& text, const QString& orientation,
     s.bar->setTextColor(theme::rgb(kText));
     s.bar->setBackgroundColor(theme::rgb(kBack));
     s.bar->setOutlineColor(theme::rgb(kOutline));
-    if (before) before(s.bar);
+    if (before)
+        before(s.bar);
     showAndSettle(s.window.get());
     return s;
 }
@@ -106,46 +107,53 @@ TEST(InfoBarPanels, TextsAndAlignmentsFromTheSetters)
              b.setText("a,b");
              b.setOrientation("C");
          },
-         {"a", "b", ""}, {"C", "L", "L"}},
+         {"a", "b", ""},
+         {"C", "L", "L"}},
         {"codes in any case become upper case",
          [](InfoBar& b) {
              b.setNumberPanels(3);
              b.setOrientation("l,r,c");
          },
-         {"", "", ""}, {"L", "R", "C"}},
+         {"", "", ""},
+         {"L", "R", "C"}},
         {"non-empty panels keep their texts",
          [](InfoBar& b) {
              b.setNumberPanels(2);
              b.setText("x,y");
              b.setText("p,q");
          },
-         {"x", "y"}, {"L", "L"}},
+         {"x", "y"},
+         {"L", "L"}},
         {"Text fills only the empty panels",
          [](InfoBar& b) {
              b.setNumberPanels(2);
              b.setText("x");
              b.setText("p,q");
          },
-         {"x", "q"}, {"L", "L"}},
+         {"x", "q"},
+         {"L", "L"}},
         {"surplus fields are ignored",
          [](InfoBar& b) {
              b.setNumberPanels(2);
              b.setText("a,b,c");
              b.setOrientation("R,R,R");
          },
-         {"a", "b"}, {"R", "R"}},
+         {"a", "b"},
+         {"R", "R"}},
         {"a field with a blank keeps its blank",
          [](InfoBar& b) {
              b.setNumberPanels(2);
              b.setOrientation("L, R");
          },
-         {"", ""}, {"L", " R"}},
+         {"", ""},
+         {"L", " R"}},
         {"an empty Orientation aligns left",
          [](InfoBar& b) {
              b.setNumberPanels(2);
              b.setOrientation("");
          },
-         {"", ""}, {"L", "L"}},
+         {"", ""},
+         {"L", "L"}},
         {"a text with a comma spreads at the next setup",
          [](InfoBar& b) {
              b.setNumberPanels(3);
@@ -153,7 +161,8 @@ TEST(InfoBarPanels, TextsAndAlignmentsFromTheSetters)
              b.SetPanelText(1, "a,b", 0);
              b.setNumberPanels(3);
          },
-         {"a", "b", "y"}, {"L", "L", "L"}},
+         {"a", "b", "y"},
+         {"L", "L", "L"}},
         {"no panels", [](InfoBar& b) { b.setNumberPanels(0); }, {}, {}},
         {"a negative count is no panels", [](InfoBar& b) { b.setNumberPanels(-3); }, {}, {}},
         {"growing keeps the texts",
@@ -161,7 +170,8 @@ TEST(InfoBarPanels, TextsAndAlignmentsFromTheSetters)
              b.setText("one");
              b.setNumberPanels(2);
          },
-         {"one", ""}, {"L", "L"}},
+         {"one", ""},
+         {"L", "L"}},
         {"SetPanelText sets text and code",
          [](InfoBar& b) {
              b.setNumberPanels(3);
@@ -169,7 +179,8 @@ TEST(InfoBarPanels, TextsAndAlignmentsFromTheSetters)
              b.SetPanelText(3, "three", 2);
              b.SetPanelText(1, "one", 7);
          },
-         {"one", "two", "three"}, {"L", "R", "C"}},
+         {"one", "two", "three"},
+         {"L", "R", "C"}},
         {"SetPanelText outside the panels does nothing",
          [](InfoBar& b) {
              b.setNumberPanels(2);
@@ -177,7 +188,8 @@ TEST(InfoBarPanels, TextsAndAlignmentsFromTheSetters)
              b.SetPanelText(0, "zero", 1);
              b.SetPanelText(3, "three", 1);
          },
-         {"a", "b"}, {"L", "L"}},
+         {"a", "b"},
+         {"L", "L"}},
     };
     for (const SetupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +197,8 @@ TEST(InfoBarPanels, TextsAndAlignmentsFromTheSetters)
         c.run(bar);
         EXPECT_EQ(bar.PanelText(), c.texts);
         EXPECT_EQ(bar.PanelOrientation(), c.codes);
-        for (int i = 0; i < c.texts.size(); ++i) EXPECT_EQ(bar.GetPanelText(i + 1), c.texts[i]);
+        for (int i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(bar.GetPanelText(i + 1), c.texts[i]);
         EXPECT_EQ(bar.GetPanelText(0), QString());
         EXPECT_EQ(bar.GetPanelText(int(c.texts.size()) + 1), QString());
     }
@@ -201,7 +214,8 @@ TEST(InfoBarPaint, TwoPanelsFrameSeparatorAndAlignedTexts)
     EXPECT_EQ(rgbAt(image, 585, 9), kOutline);
     EXPECT_EQ(rgbAt(image, 100, 0), kOutline);
     EXPECT_EQ(rgbAt(image, 100, 17), kOutline);
-    for (int y = 0; y < 18; ++y) EXPECT_EQ(rgbAt(image, 293, y), kOutline) << y;
+    for (int y = 0; y < 18; ++y)
+        EXPECT_EQ(rgbAt(image, 293, y), kOutline) << y;
     EXPECT_EQ(rgbAt(image, 292, 1), kBack);
     EXPECT_EQ(rgbAt(image, 294, 1), kBack);
     // Panel 1 starts 2 pixels in; panel 2 ends 2 pixels before the frame's end.
@@ -267,8 +281,8 @@ TEST(InfoBarPaint, OwnersPaintLiesBetweenBackgroundAndTexts)
     });
     const QImage image = rendered(s.bar);
     EXPECT_EQ(penAtPaint, theme::rgb(kOutline));
-    EXPECT_EQ(rgbAt(image, 0, 9), 0x203040u);    // over the frame
-    EXPECT_EQ(rgbAt(image, 293, 9), kOutline);   // under the separator
+    EXPECT_EQ(rgbAt(image, 0, 9), 0x203040u);   // over the frame
+    EXPECT_EQ(rgbAt(image, 293, 9), kOutline);  // under the separator
     EXPECT_FALSE(inkedColumns(image, 1, 200).empty());
 }
 

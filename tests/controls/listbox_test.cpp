@@ -48,7 +48,8 @@ constexpr int kTextSize = 13;
 
 void addRows(BlackListbox* list, int count)
 {
-    for (int i = 0; i < count; ++i) list->AddRow(QStringLiteral("table_%1").arg(i));
+    for (int i = 0; i < count; ++i)
+        list->AddRow(QStringLiteral("table_%1").arg(i));
 }
 
 int firstVisibleRow(BlackListbox* list)
@@ -100,13 +101,14 @@ TEST(ListNumbers, RowHeightsAndScrollRange)
 {
     // The rule itself, for a few text heights.
     const std::pair<int, int> heights[] = {{16, 20}, {12, 15}, {13, 16}, {17, 21}, {19, 23}, {0, 0}};
-    for (auto [text, row] : heights) EXPECT_EQ(BlackListbox::rowHeightForTextHeight(text), row) << text;
+    for (auto [text, row] : heights)
+        EXPECT_EQ(BlackListbox::rowHeightForTextHeight(text), row) << text;
 
     struct Case {
         const char* name;
         int textSize;
         int listHeight;
-        int rows;       // a number of rows, or -1, 0, +1 around "all fit" below
+        int rows;  // a number of rows, or -1, 0, +1 around "all fit" below
         bool aroundFit;
     } const cases[] = {
         {"no rows", kTextSize, 300, 0, false},
@@ -260,7 +262,8 @@ TEST(ListScrolling, KnobShowsTheListWhenTheRangeChanges)
         QApplication::processEvents();
         ASSERT_EQ(s.list->ScrollPosition(), 18) << "rows of 25 pixels expected";
         c.change(s.list);
-        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
         const int lastTop = s.list->iLB()->verticalScrollBar()->maximum();
         EXPECT_EQ(s.list->ScrollPosition(), c.row < 0 ? lastTop : c.row);
         if (c.knobAtTheEnd) {
@@ -309,10 +312,12 @@ TEST(ListScrolling, RangeThatEmptiesAndComesBackStartsAtTheTop)
         ASSERT_GT(s.list->ScrollPosition(), 0);
 
         c.empty(s.list);
-        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
         EXPECT_EQ(s.list->ScrollPosition(), 0);
         c.back(s.list);
-        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
         EXPECT_EQ(s.list->ScrollPosition(), 0);
         EXPECT_EQ(scroll->Value(), 0.0);
         expectInStep(s.list);
@@ -338,20 +343,21 @@ TEST(ListScrolling, KnobFollowsTheKeysAndRowsScrolledIntoView)
     struct Step {
         const char* name;
         std::function<void()> move;
-        int row;    // first visible row afterwards, -1: the last
+        int row;  // first visible row afterwards, -1: the last
     } const steps[] = {
         {"End", [&] { QTest::keyClick(inner, Qt::Key_End); }, -1},
         {"Page Up", [&] { QTest::keyClick(inner, Qt::Key_PageUp); }, -2},
         {"Home", [&] { QTest::keyClick(inner, Qt::Key_Home); }, 0},
         {"Down past the last visible row",
          [&] {
-             for (int i = 0; i < 14; ++i) QTest::keyClick(inner, Qt::Key_Down);
+             for (int i = 0; i < 14; ++i)
+                 QTest::keyClick(inner, Qt::Key_Down);
          },
          -2},
         {"a row scrolled into view", [&] { inner->scrollToItem(inner->item(25), QAbstractItemView::PositionAtTop); },
          -1},
-        {"a row scrolled into view again", [&] { inner->scrollToItem(inner->item(5), QAbstractItemView::PositionAtTop); },
-         5},
+        {"a row scrolled into view again",
+         [&] { inner->scrollToItem(inner->item(5), QAbstractItemView::PositionAtTop); }, 5},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -449,7 +455,8 @@ TEST(ListScrollRange, AddRowsEndsAsAddRowForEach)
         for (const bool settled : {false, true}) {
             SCOPED_TRACE(settled ? "settled" : "right away");
             if (settled)
-                for (int i = 0; i < 5; ++i) QApplication::processEvents();
+                for (int i = 0; i < 5; ++i)
+                    QApplication::processEvents();
             EXPECT_EQ(many.list->ListCount(), one.list->ListCount());
             EXPECT_EQ(many.list->iScroll()->MaxValue(), one.list->iScroll()->MaxValue());
             EXPECT_EQ(many.list->iScroll()->isVisible(), one.list->iScroll()->isVisible());
@@ -460,7 +467,8 @@ TEST(ListScrollRange, AddRowsEndsAsAddRowForEach)
                 EXPECT_EQ(many.list->ScrollPosition(), one.list->ScrollPosition());
             }
         }
-        if (many.list->ListCount() > 0) expectInStep(many.list);
+        if (many.list->ListCount() > 0)
+            expectInStep(many.list);
         for (int i = 0; i < c.rows; ++i) {
             ASSERT_EQ(many.list->Cell(already + i, 0), texts[i]) << i;
         }
@@ -518,7 +526,8 @@ TEST(ListPaint, SelectedRowYellowWithBlueText)
     auto countIn = [&](int row, QRgb colour) {
         int n = 0;
         for (int y = row * h; y < (row + 1) * h; ++y)
-            for (int x = 0; x < 150; ++x) n += rgbAt(image, x, y) == colour;
+            for (int x = 0; x < 150; ++x)
+                n += rgbAt(image, x, y) == colour;
         return n;
     };
     // Row 1: yellow background, blue text, nothing of the text colour.

@@ -45,7 +45,8 @@ QRectF nativeRect(QScrollBar* bar, QStyle::SubControl part)
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.upsideDown = false;
-    if (bar->orientation() == Qt::Horizontal) option.state |= QStyle::State_Horizontal;
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
@@ -68,6 +69,7 @@ constexpr double kNone = -1;
 
 TEST(ScrollerNumbers, ClampsProportionsAndPositions)
 {
+    // clang-format off
     const NumbersCase cases[] = {
         {"0..100 on 14x300", 14, 300, {{'x', 100}}, 0, 100, true, double(float(1.0 - 100.0 / 300.0)), 50, 50},
         {"0..1000 bottoms out at 0.1", 14, 300, {{'x', 1000}}, 0, 1000, true, double(float(0.1)), 250, 250},
@@ -84,18 +86,22 @@ TEST(ScrollerNumbers, ClampsProportionsAndPositions)
         {"max 5 then min 10: min above max hides it", 14, 300, {{'x', 5}, {'n', 10}}, 10, 5, false,
          double(float(1.0 - 5.0 / 300.0)), kNone, kNone},
     };
+    // clang-format on
     for (const NumbersCase& c : cases) {
         SCOPED_TRACE(c.name);
         Opened o = openedCanvas(c.width, c.height);
         for (auto [what, value] : c.writes) {
-            if (what == 'n') o.canvas->setMinValue(value);
-            else o.canvas->setMaxValue(value);
+            if (what == 'n')
+                o.canvas->setMinValue(value);
+            else
+                o.canvas->setMaxValue(value);
         }
         EXPECT_EQ(o.canvas->MinValue(), c.minValue);
         EXPECT_EQ(o.canvas->MaxValue(), c.maxValue);
         EXPECT_EQ(o.native()->isVisible(), c.shown);
         EXPECT_DOUBLE_EQ(o.canvas->KnobProportion(), c.proportion >= 0 ? c.proportion : 0.0);
-        if (c.written == kNone) continue;
+        if (c.written == kNone)
+            continue;
 
         QSignalSpy spy(o.canvas, &NSScrollerCanvas::ValueChanged);
         o.canvas->setValue(c.written);
@@ -210,8 +216,8 @@ TEST(ScrollerValue, DraggingThePaintedKnobRaisesTheReadBackValue)
         QApplication::processEvents();
         QScrollBar* bar = o.native();
         const bool vertical = o.canvas->isVertical();
-        const QRect painted =
-            NSScrollerCanvas::KnobPaintRect(nativeRect(bar, QStyle::SC_ScrollBarSlider), o.canvas->size(), vertical);
+        const QRect painted = NSScrollerCanvas::KnobPaintRect(nativeRect(bar, QStyle::SC_ScrollBarSlider),
+                                                              o.canvas->size(), vertical);
         // The press lands where the user sees the knob.
         const QPoint grip = painted.center();
         ASSERT_EQ(o.canvas->childAt(grip), bar);
@@ -220,18 +226,22 @@ TEST(ScrollerValue, DraggingThePaintedKnobRaisesTheReadBackValue)
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseMove(bar, at + c.drag);
         QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at + c.drag);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
         ASSERT_GE(spy.count(), 1);
         const double last = spy.last().at(1).toDouble();
         EXPECT_GT(last, 150.0);
         EXPECT_LT(last, 300.0);
         EXPECT_DOUBLE_EQ(last, o.canvas->Value());
         // Every event carried a new value: the knob's redraws add none.
-        for (int i = 1; i < spy.count(); ++i) EXPECT_NE(spy.at(i).at(1), spy.at(i - 1).at(1));
+        for (int i = 1; i < spy.count(); ++i)
+            EXPECT_NE(spy.at(i).at(1), spy.at(i - 1).at(1));
         // The knob now lies where the native scroll bar has it.
         const QRect moved = nativeRect(bar, QStyle::SC_ScrollBarSlider).toRect();
-        if (vertical) EXPECT_GT(moved.y(), painted.y() + 90);
-        else EXPECT_GT(moved.x(), painted.x() + 90);
+        if (vertical)
+            EXPECT_GT(moved.y(), painted.y() + 90);
+        else
+            EXPECT_GT(moved.x(), painted.x() + 90);
     }
 }
 
@@ -239,15 +249,11 @@ TEST(ScrollerPaint, GeometryFromTheNativeRectangles)
 {
     // A knob reported at 0, 40, 15 x 60 on a canvas 14 wide: 3.5, 40, 7.5 x 60
     // with arcs of 7.5 before the fractions are dropped.
-    EXPECT_EQ(NSScrollerCanvas::KnobPaintRect(QRectF(0, 40, 15, 60), QSize(14, 300), true),
-              QRect(3, 40, 7, 60));
+    EXPECT_EQ(NSScrollerCanvas::KnobPaintRect(QRectF(0, 40, 15, 60), QSize(14, 300), true), QRect(3, 40, 7, 60));
     EXPECT_EQ(NSScrollerCanvas::KnobPaintArc(QRectF(0, 40, 15, 60), true), 7);
-    EXPECT_EQ(NSScrollerCanvas::SlotPaintRect(QRectF(0, 0, 15, 300), QSize(14, 300), true),
-              QRect(-1, 0, 15, 300));
-    EXPECT_EQ(NSScrollerCanvas::KnobPaintRect(QRectF(50, 0, 80, 15), QSize(200, 200), false),
-              QRect(50, 189, 80, 7));
-    EXPECT_EQ(NSScrollerCanvas::SlotPaintRect(QRectF(0, 0, 200, 15), QSize(200, 200), false),
-              QRect(0, 185, 200, 15));
+    EXPECT_EQ(NSScrollerCanvas::SlotPaintRect(QRectF(0, 0, 15, 300), QSize(14, 300), true), QRect(-1, 0, 15, 300));
+    EXPECT_EQ(NSScrollerCanvas::KnobPaintRect(QRectF(50, 0, 80, 15), QSize(200, 200), false), QRect(50, 189, 80, 7));
+    EXPECT_EQ(NSScrollerCanvas::SlotPaintRect(QRectF(0, 0, 200, 15), QSize(200, 200), false), QRect(0, 185, 200, 15));
 }
 
 TEST(ScrollerPaint, BlackSlotAndGreyKnob)
@@ -303,8 +309,8 @@ TEST(ScrollerPaint, HorizontalSlotAlongTheBottom)
     EXPECT_EQ(rgbAt(image, 100, 25), theme::kScrollerSlot);
     EXPECT_EQ(rgbAt(image, 100, 10), 0x202020u);
     // Knob: 0.5 x 15 high, 0.7 x 15 above the bottom edge, from the left.
-    const QRect knob = NSScrollerCanvas::KnobPaintRect(
-        nativeRect(o.native(), QStyle::SC_ScrollBarSlider), o.canvas->size(), false);
+    const QRect knob = NSScrollerCanvas::KnobPaintRect(nativeRect(o.native(), QStyle::SC_ScrollBarSlider),
+                                                       o.canvas->size(), false);
     EXPECT_EQ(knob.y(), 29);
     EXPECT_EQ(knob.height(), 7);
     EXPECT_EQ(rgbAt(image, knob.center().x(), knob.center().y()), theme::kScrollerKnob);
@@ -316,7 +322,8 @@ TEST(ScrollerPaint, RepaintingSettles)
     o.canvas->setMaxValue(100);
     QSignalSpy spy(o.canvas, &NSScrollerCanvas::ValueChanged);
     o.canvas->update();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
     // A repaint of an unchanged knob starts no cycle of events.
     EXPECT_EQ(spy.count(), 0);
 }
@@ -338,11 +345,13 @@ TEST(ScrollerPaint, KnobMovedByANewRangeIsReportedOnce)
         Opened o = openedCanvas(14, 300);
         o.canvas->setMaxValue(100);
         o.canvas->setValue(50);
-        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
         QSignalSpy spy(o.canvas, &NSScrollerCanvas::ValueChanged);
         o.canvas->setMaxValue(c.newMax);
         EXPECT_EQ(spy.count(), 0);  // not by the write itself
-        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
         ASSERT_EQ(spy.count(), 1);
         EXPECT_DOUBLE_EQ(spy.at(0).at(1).toDouble(), c.reported);
     }

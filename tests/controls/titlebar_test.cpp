@@ -137,6 +137,7 @@ TEST(TitleBarGradient, PictureGradientRowsAndColumns)
         QGradientStops stops;
         bool vertical;
         std::vector<std::pair<int, QRgb>> lines;  // line index -> colour
+        // clang-format off
     } const cases[] = {
         {"black window's gradient, 21 rows", 10, 21, {{0.0, theme::rgb(0x333333)}, {1.0, theme::rgb(0x000000)}}, true,
          {{0, 0x333333}, {1, 0x303030}, {10, 0x1A1A1A}, {20, 0x020202}}},
@@ -162,6 +163,7 @@ TEST(TitleBarGradient, PictureGradientRowsAndColumns)
          {{0.0, theme::rgb(0x000000)}, {-1e9, theme::rgb(0xFFFFFF)}, {1.0, theme::rgb(0x0000FF)}}, true,
          {{0, 0xFFFFFF}, {9, 0xFFFFFF}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage picture = bar.PictureGradient(c.width, c.height, c.stops, c.vertical);
@@ -292,6 +294,7 @@ TEST(TitleBarPaint, InverseOfAColouredWindow)
     EXPECT_FALSE(titleColumns(image, 0xCC9966).empty());
     int inverse = 0;
     for (int x = 0; x < 400; ++x)
-        for (int y = 0; y < 21; ++y) inverse += rgbAt(image, x, y) == 0xCC9966;
+        for (int y = 0; y < 21; ++y)
+            inverse += rgbAt(image, x, y) == 0xCC9966;
     EXPECT_GT(inverse, 10);
 }

@@ -105,7 +105,8 @@ TEST_P(ClassGeneratorRun, FailedWriteKeepsTheOldFile)
         EXPECT_ANY_THROW(GetParam().generator(QStringLiteral("kinds")));
     }
     EXPECT_EQ(readFile(path), "old content\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.") + GetParam().ext});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("kept.") + GetParam().ext});
 }
 
 // A keyless table whose columns take every name of SQLite's row id gives no
@@ -160,18 +161,20 @@ TEST_P(ClassGeneratorRun, NamesTheClassNeedsGiveWay)
 TEST_P(ClassGeneratorRun, EveryFixtureTableGivesAClass)
 {
     const bool swift = QLatin1String(GetParam().ext) == QLatin1String("swift");
-    for (const QString& table : {fixture::kAllTypes, fixture::kUnmatched, fixture::kTextKey, fixture::kComposite,
-                                 fixture::kNoKey, fixture::kLongName, fixture::kOddNames, fixture::kEmpty,
-                                 fixture::kBooleans}) {
+    for (const QString& table :
+         {fixture::kAllTypes, fixture::kUnmatched, fixture::kTextKey, fixture::kComposite, fixture::kNoKey,
+          fixture::kLongName, fixture::kOddNames, fixture::kEmpty, fixture::kBooleans}) {
         const QString text = Generate(GetParam().generator, table);
-        EXPECT_TRUE(text.startsWith(swift ? QStringLiteral("//\n//  Varnolt\n") : QStringLiteral("<?xml version=\"1.0\"?>\n")))
+        EXPECT_TRUE(
+            text.startsWith(swift ? QStringLiteral("//\n//  Varnolt\n") : QStringLiteral("<?xml version=\"1.0\"?>\n")))
             << table.toStdString();
         EXPECT_TRUE(text.endsWith(swift ? QStringLiteral("\n  }\n}") : QStringLiteral("\n</block>\n</RBProject>\n")))
             << table.toStdString();
         using CodeCutting::classgen::Identifier;
         using CodeCutting::classgen::Language;
-        EXPECT_TRUE(text.contains(swift ? QStringLiteral("class table_") + Identifier(table, Language::Swift)
-                                        : QStringLiteral("<ObjName>DB") + Identifier(table, Language::Xojo) + "</ObjName>"))
+        EXPECT_TRUE(
+            text.contains(swift ? QStringLiteral("class table_") + Identifier(table, Language::Swift)
+                                : QStringLiteral("<ObjName>DB") + Identifier(table, Language::Xojo) + "</ObjName>"))
             << table.toStdString();
     }
 }

@@ -40,11 +40,10 @@ TEST_P(GoldenFile, WholeOutput)
     ExpectSameText(Generate(output.generator, c.table), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenFile, ::testing::Combine(::testing::ValuesIn(kOutputs),
-                                                               ::testing::ValuesIn(GoldenCases())),
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenFile,
+                         ::testing::Combine(::testing::ValuesIn(kOutputs), ::testing::ValuesIn(GoldenCases())),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param).folder) + "_"
-                                    + std::get<1>(info.param).name;
+                             return std::string(std::get<0>(info.param).folder) + "_" + std::get<1>(info.param).name;
                          });
 
 // A case list that reads as empty would let every comparison pass unseen.

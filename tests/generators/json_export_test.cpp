@@ -66,8 +66,8 @@ QString blobLiteral(const std::string& bytes)
 // Text of the given size with quotes, escapes, multi-byte and invalid UTF-8 in it.
 std::string mixedText(size_t size, int seed)
 {
-    static const char* const parts[] = {"plain ", "\"q\" ", "\\", "\n", "\x01", "\xC3\xBC", "\xE2\x82\xAC",
-                                        "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82", "\x80\x80"};
+    static const char* const parts[] = {"plain ",       "\"q\" ",           "\\",   "\n",       "\x01",    "\xC3\xBC",
+                                        "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82", "\x80\x80"};
     std::string text;
     for (size_t i = seed; text.size() < size; ++i)
         text += parts[(i * 5) % std::size(parts)];
@@ -129,15 +129,28 @@ TEST(JSONExport, ExactTextOfValues)
     exportTable(fixture::kAllTypes, out);
     const QString text = QString::fromUtf8(readFile(out));
     for (const char* fragment : {
-             "\"l\": 9007199254740993,",            // beyond a double's 53 bits, exact
-             "\"i\": -9223372036854775808,", "\"l\": 9223372036854775807,",
-             "\"d\": 0.1,", "\"d\": 1e+308,", "\"n\": 1.5,", "\"d\": 2.2250738585072014e-308,",
-             "\"cur\": 12.34,", "\"cur\": -2.5,",
-             "\"b\": true", "\"b\": false", "\"b\": \"yes\"", "\"b\": null",
-             "\"dt\": \"2024-02-29 13:45:10\",", "\"da\": \"2024-02-29 00:00:00\",",
-             "\"da\": \"not a date\",", "\"dt\": 12345,", "\"ts\": \"\",", "\"ts\": \"2024-01-01 08:00:00.250\",",
+             "\"l\": 9007199254740993,",  // beyond a double's 53 bits, exact
+             "\"i\": -9223372036854775808,",
+             "\"l\": 9223372036854775807,",
+             "\"d\": 0.1,",
+             "\"d\": 1e+308,",
+             "\"n\": 1.5,",
+             "\"d\": 2.2250738585072014e-308,",
+             "\"cur\": 12.34,",
+             "\"cur\": -2.5,",
+             "\"b\": true",
+             "\"b\": false",
+             "\"b\": \"yes\"",
+             "\"b\": null",
+             "\"dt\": \"2024-02-29 13:45:10\",",
+             "\"da\": \"2024-02-29 00:00:00\",",
+             "\"da\": \"not a date\",",
+             "\"dt\": 12345,",
+             "\"ts\": \"\",",
+             "\"ts\": \"2024-01-01 08:00:00.250\",",
              "\"s\": \"gr\xC3\xBCn \\\"q\\\" \\\\ tab\\tnl\\n\\u0001\",",
-             "\"s\": \"A\xEF\xBF\xBD" "B\xEF\xBF\xBD\",",
+             "\"s\": \"A\xEF\xBF\xBD"
+             "B\xEF\xBF\xBD\",",
          }) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(fragment))) << fragment;
     }
@@ -171,7 +184,8 @@ TEST(JSONExport, DateColumnValues)
     QString expected = "{\n  \"d\": [\n";
     for (size_t i = 0; i < std::size(cases); ++i) {
         sql += QString(i ? ", " : "") + "(" + cases[i].stored + ")";
-        expected += QString("    {\n      \"v\": %1\n    }%2\n").arg(cases[i].json, i + 1 < std::size(cases) ? "," : "");
+        expected +=
+            QString("    {\n      \"v\": %1\n    }%2\n").arg(cases[i].json, i + 1 < std::size(cases) ? "," : "");
     }
     expected += "  ]\n}\n";
     TestDatabase db(sql + ";");
@@ -185,8 +199,8 @@ TEST(JSONExport, DateColumnValues)
 TEST(JSONExport, SameTextAsTheTree)
 {
     TestDatabase db("CREATE TABLE small (id INTEGER PRIMARY KEY, name TEXT, price double, paid boolean, note TEXT);"
-                 "INSERT INTO small VALUES (1, 'J\xC3\xBCrgen', 2.5, 1, NULL), (2, 'a\"b', 0.1, 0, 'x\ny'),"
-                 " (3, '', -1e-7, 1, '');");
+                    "INSERT INTO small VALUES (1, 'J\xC3\xBCrgen', 2.5, 1, NULL), (2, 'a\"b', 0.1, 0, 'x\ny'),"
+                    " (3, '', -1e-7, 1, '');");
     connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("small.json");
     exportTable("small", out);
@@ -305,8 +319,8 @@ TEST(JSONExport, WalDatabaseStaysUnchanged)
 TEST(JSONExport, GeneratedColumnsComeOutWithTheirComputedValues)
 {
     TestDatabase db("CREATE TABLE g (a INTEGER, b INTEGER GENERATED ALWAYS AS (a * 2), c TEXT,"
-                 " d TEXT GENERATED ALWAYS AS (upper(c)) STORED);"
-                 "INSERT INTO g (a, c) VALUES (1, 'x');");
+                    " d TEXT GENERATED ALWAYS AS (upper(c)) STORED);"
+                    "INSERT INTO g (a, c) VALUES (1, 'x');");
     connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
@@ -320,8 +334,8 @@ TEST(JSONExport, ShortNameDoesNotTakeALongColumnsValue)
 {
     const QString longName = fixture::longColumnName();
     TestDatabase db(QString("CREATE TABLE g (g INTEGER GENERATED ALWAYS AS (7), \"%1\" TEXT, a INTEGER);"
-                         "INSERT INTO g (\"%1\", a) VALUES ('long', 1);")
-                     .arg(longName));
+                            "INSERT INTO g (\"%1\", a) VALUES ('long', 1);")
+                        .arg(longName));
     connectAsCurrent(db);
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);

@@ -32,9 +32,9 @@ struct TableCase {
     Named key;  // key columns in key order (the first is the key property), of an existing row
     QString changeColumn;
     Value changeTo;
-    Named newKey;     // a new row's key (empty: SQLite or nextTableID numbers it)
-    Named newValues;  // a new row's other columns
-    bool faults = false;        // a table of kFaultsSql rather than of the standard fixture
+    Named newKey;                 // a new row's key (empty: SQLite or nextTableID numbers it)
+    Named newValues;              // a new row's other columns
+    bool faults = false;          // a table of kFaultsSql rather than of the standard fixture
     QString changeProperty = {};  // the changed column's property, when its name is no identifier
 };
 
@@ -75,11 +75,24 @@ CREATE TABLE gen (id INTEGER PRIMARY KEY, a integer, b integer GENERATED ALWAYS 
 INSERT INTO gen (id, a, s, t) VALUES (1, 3, 'x', 'first'), (2, NULL, NULL, NULL);
 )sql";
 
-Value I(qint64 v) { return Value::Int(v); }
-Value R(double v) { return Value::Real(v); }
-Value T(const char* v) { return Value::Text(QString::fromUtf8(v)); }
-Value B(bool v) { return Value::Bool(v); }
+Value I(qint64 v)
+{
+    return Value::Int(v);
+}
+Value R(double v)
+{
+    return Value::Real(v);
+}
+Value T(const char* v)
+{
+    return Value::Text(QString::fromUtf8(v));
+}
+Value B(bool v)
+{
+    return Value::Bool(v);
+}
 
+// clang-format off
 const TableCase kCases[] = {
     {"integer key", "items", {{"id", I(2)}}, "name", T("changed 'q'"), {},
      {{"name", T("new 'one'")}, {"qty", I(99)}, {"price", R(3.5)}, {"done", B(true)}}},
@@ -117,6 +130,7 @@ const TableCase kCases[] = {
      {{"note", T("new")}}, true},
     {"generated columns", "gen", {{"id", I(1)}}, "t", T("changed"), {}, {{"a", I(5)}, {"s", T("y")}}, true},
 };
+// clang-format on
 
 // The table as another connection sees it: one line per row, every column
 // through quote(), as a sorted list (rows have no order of their own).
@@ -168,7 +182,8 @@ QString RowLine(const QString& path, const QString& table, const Named& key)
         }
         params[p] = c;
     }
-    const auto r = db.Run("SELECT " + DumpExpression(t.columns) + " FROM \"" + table + "\" WHERE " + where.join(" AND "),
+    const auto r = db.Run("SELECT " + DumpExpression(t.columns) + " FROM \"" + table + "\" WHERE "
+                              + where.join(" AND "),
                           params);
     if (r.rows.size() != 1)
         throw std::runtime_error("the fixture has no single row for this key");
@@ -216,12 +231,12 @@ bool Holds(const QString& quoted, const Value& v)
 class ClassUnderTest {
 public:
     virtual ~ClassUnderTest() = default;
-    virtual void Load(const Named& key) = 0;    // an object for the row of that key
-    virtual void New(const Named& key) = 0;     // a new object (key values given when the key is)
+    virtual void Load(const Named& key) = 0;  // an object for the row of that key
+    virtual void New(const Named& key) = 0;   // a new object (key values given when the key is)
     virtual void Set(const QString& column, const Value& v) = 0;
     virtual Value Get(const QString& column) = 0;
     virtual void Save() = 0;
-    virtual bool Delete() = 0;  // false: the class has no Delete
+    virtual bool Delete() = 0;           // false: the class has no Delete
     virtual QStringList Problems() = 0;  // messages shown, statements that failed
 };
 
@@ -439,7 +454,8 @@ TEST(GeneratedClassRoundTrip, TheInterpreterFailsLoudlyOnAnUnknownLine)
     TestDatabase scratch(fixture::standardSql());
     ScratchDb db(scratch.path());
     QString item = Generate(CodeCutting::CreateTableHandling, QStringLiteral("items"));
-    item.replace("<SourceLine>DB.SQLExecute(sql)</SourceLine>", "<SourceLine>DB.SQLExecute(sql) // run it</SourceLine>");
+    item.replace("<SourceLine>DB.SQLExecute(sql)</SourceLine>",
+                 "<SourceLine>DB.SQLExecute(sql) // run it</SourceLine>");
     classrun::XojoObject row(classrun::XojoClass::FromItem(item), db, classrun::XojoApi::RecordSet);
     row.Call("Constructor");
     EXPECT_THROW(row.Call("SaveData"), classrun::InterpreterError);
@@ -483,8 +499,8 @@ TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesAnUnchangedSave)
     TestDatabase standard(fixture::standardSql());
     TestDatabase faults(QString::fromUtf8(kFaultsSql), "faults.db");
     const std::pair<const char*, classrun::ClassKind> kinds[] = {{"RecordSet", classrun::ClassKind::RecordSet},
-                                                                  {"MBS", classrun::ClassKind::MBS},
-                                                                  {"Swift", classrun::ClassKind::Swift}};
+                                                                 {"MBS", classrun::ClassKind::MBS},
+                                                                 {"Swift", classrun::ClassKind::Swift}};
     for (const TestDatabase* db : {&standard, &faults}) {
         for (const QString& table : classrun::TablesOf(db->path())) {
             for (const auto& [name, kind] : kinds) {

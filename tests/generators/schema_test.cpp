@@ -40,6 +40,7 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
     const struct {
         const char* declared;
         const char* code;
+        // clang-format off
     } cases[] = {
         {"TEXT", "S"}, {"text", "S"}, {"VARCHAR", "S"}, {"varchar(255)", "S"}, {"CHAR(10)", "S"},
         {"INTEGER", "I"}, {"Integer", "I"}, {"LONGINT", "I"},
@@ -57,6 +58,7 @@ TEST(SetupFields, DeclaredTypesGiveCodes)
         {"BOOL", ""}, {"numeric(10,2)", "N"}, {"DATETIME2", ""},
         {"MULTIPOLYGON", ""}, {"JSON", ""}, {"UUID", ""}, {"MONEY", ""},
     };
+    // clang-format on
     QString sql = "CREATE TABLE t (";
     std::vector<Col> expected;
     int n = 0;
@@ -82,6 +84,7 @@ TEST(SetupFields, KeysAndNames)
         std::vector<Col> fields;
         QString key;
         QString keyType;
+        // clang-format off
     } cases[] = {
         {fixture::kUnmatched,
          {{"raw", "", 0}, {"i", "I", 0}, {"r", "N", 0}, {"f", "N", 0}, {"dec", "N", 0}, {"vs", "S", 0},
@@ -99,6 +102,7 @@ TEST(SetupFields, KeysAndNames)
         {fixture::kEmpty, {{"id", "I", 1}, {"name", "S", 0}}, "id", "I"},
         {"no such table", {}, "", ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table.toStdString());
         CodeCutting::PrimaryFieldType = CodeCutting::TypeCode::Boolean;  // no key here has that code
@@ -128,9 +132,8 @@ TEST(SetupFields, KeyColumnsAndTheRowIDAlias)
         QStringList keys;
         bool rowid;
     } cases[] = {
-        {"alias", {"id"}, true},          {"lower", {"id"}, true},
-        {"descending", {"id"}, false},    {"short_int", {"id"}, false},
-        {"no_rowid", {"id"}, false},      {"reordered", {"z", "x"}, false},
+        {"alias", {"id"}, true},      {"lower", {"id"}, true},     {"descending", {"id"}, false},
+        {"short_int", {"id"}, false}, {"no_rowid", {"id"}, false}, {"reordered", {"z", "x"}, false},
         {"keyless", {}, false},
     };
     for (const auto& c : cases) {
@@ -153,7 +156,8 @@ TEST(SetupFields, NameCutNeverSplitsACharacter)
         {QString(60, 'a'), QString(60, 'a')},
         {QString(59, 'a') + QString::fromUtf8("\xC3\xA9"), QString(59, 'a')},
         {QString(58, 'a') + QString::fromUtf8("\xE2\x82\xAC") + "x", QString(58, 'a')},
-        {QString(57, 'a') + QString::fromUtf8("\xE2\x82\xAC") + "xy", QString(57, 'a') + QString::fromUtf8("\xE2\x82\xAC")},
+        {QString(57, 'a') + QString::fromUtf8("\xE2\x82\xAC") + "xy",
+         QString(57, 'a') + QString::fromUtf8("\xE2\x82\xAC")},
         {QString(58, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80"), QString(58, 'a')},
         {fixture::longColumnName(), fixture::longColumnNameCut()},
     };
@@ -356,8 +360,7 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
         {db.path(), dir + "/fixture.db-shmx", false},
         {db.path(), dir + "/opened-as.db-wal", false},  // SQLite keeps no journal by a link's name
     };
-    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
-                                                  CodeCutting::CreateTableHandlingMBS,
+    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling, CodeCutting::CreateTableHandlingMBS,
                                                   CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile};
     const QByteArray before = readFile(db.path());
     for (const auto& c : cases) {
@@ -404,8 +407,10 @@ TEST(GeneratorRun, RefusesTheOpenDatabaseAsTarget)
 TEST(GeneratorRun, ATableTheDatabaseDoesNotHoldIsRefused)
 {
     TestDatabase db(fixture::standardSql());
-    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF" "bomtable\"(a TEXT, b INTEGER);"
-                 "CREATE TABLE \"bad\xFF" "name\"(a TEXT);");
+    db.execBytes("CREATE TABLE \"\xEF\xBB\xBF"
+                 "bomtable\"(a TEXT, b INTEGER);"
+                 "CREATE TABLE \"bad\xFF"
+                 "name\"(a TEXT);");
     connectAsCurrent(db);
     const QString out = db.folder() + "/out.txt";
     const struct {
@@ -414,19 +419,21 @@ TEST(GeneratorRun, ATableTheDatabaseDoesNotHoldIsRefused)
     } cases[] = {
         {"nowhere", true},
         {"bomtable", true},
-        {QString::fromUtf8("bad\xFF" "name"), true},
+        {QString::fromUtf8("bad\xFF"
+                           "name"),
+         true},
         {"", true},
         {"no_key'", true},
         {"NO_KEY", false},
     };
-    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling,
-                                                  CodeCutting::CreateTableHandlingMBS,
+    void (*const generators[])(const QString&) = {CodeCutting::CreateTableHandling, CodeCutting::CreateTableHandlingMBS,
                                                   CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile};
     for (const auto& c : cases) {
         for (auto* generate : generators) {
             SCOPED_TRACE(c.table.toStdString());
             writeFile(out, "old");
-            CodeCutting::Flds = {structField{.Name = "kept", .FullName = "kept", .fType = CodeCutting::TypeCode::String}};
+            CodeCutting::Flds = {
+                structField{.Name = "kept", .FullName = "kept", .fType = CodeCutting::TypeCode::String}};
             ScopedDialogs dialogs;
             dialogs->answerFile(out);
             if (!c.refused) {
@@ -444,8 +451,8 @@ TEST(GeneratorRun, ATableTheDatabaseDoesNotHoldIsRefused)
             }
             EXPECT_EQ(CodeCutting::Flds.size(), 1u) << "the columns were read";
             EXPECT_EQ(readFile(out), "old");
-            EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files),
-                      QStringList({"fixture.db", "out.txt"})) << "a file was left beside the target";
+            EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files), QStringList({"fixture.db", "out.txt"}))
+                << "a file was left beside the target";
         }
     }
 }

@@ -73,12 +73,16 @@ TEST(XMLNames, XojoGeneratorsRefuseNamesXMLCannotHold)
         const char* column;  // UTF-8
         const char* says;    // UTF-8
     } cases[] = {
-        {"t1", "a\x01" "b", "column \"a[U+0001]b\" holds the character U+0001"},
+        {"t1",
+         "a\x01"
+         "b",
+         "column \"a[U+0001]b\" holds the character U+0001"},
         {"t2", "unit\x1F", "column \"unit[U+001F]\" holds the character U+001F"},
         {"t3", "x\xEF\xBF\xBE", "column \"x[U+FFFE]\" holds the character U+FFFE"},
         {"t4", "\xEF\xBF\xBF", "column \"[U+FFFF]\" holds the character U+FFFF"},
-        {"bad\x02table", "a", "\"bad[U+0002]table\" cannot be written as a Xojo project item: its name holds the "
-                              "character U+0002"},
+        {"bad\x02table", "a",
+         "\"bad[U+0002]table\" cannot be written as a Xojo project item: its name holds the "
+         "character U+0002"},
     };
     QString sql;
     for (const auto& c : cases)

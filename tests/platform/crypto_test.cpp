@@ -17,9 +17,9 @@ TEST(Crypto, DecodeHexTakesPairsOfDigitsOnly)
         {"", QByteArray()},
         {"00ff7A", QByteArray("\x00\xff\x7a", 3)},
         {"ABCDEF", QByteArray("\xab\xcd\xef")},
-        {"abc", std::nullopt},     // odd length
-        {"0g", std::nullopt},      // not a digit
-        {"00 11", std::nullopt},   // white space is not skipped
+        {"abc", std::nullopt},    // odd length
+        {"0g", std::nullopt},     // not a digit
+        {"00 11", std::nullopt},  // white space is not skipped
         {"0011\n", std::nullopt},
         {"+1", std::nullopt},
         {"0x11", std::nullopt},
@@ -30,7 +30,9 @@ TEST(Crypto, DecodeHexTakesPairsOfDigitsOnly)
         EXPECT_EQ(DecodeHex(QByteArray(c.hex)), c.bytes);
     }
     // Characters beyond Latin-1 whose low byte is a digit are not digits.
-    EXPECT_EQ(DecodeHex(QStringView(u"\u0130" "0")), std::nullopt);
+    EXPECT_EQ(DecodeHex(QStringView(u"\u0130"
+                                    "0")),
+              std::nullopt);
 }
 
 TEST(Crypto, VerifiesWhatTheKeySignedAndNothingElse)

@@ -45,7 +45,9 @@ TEST(Dialogs, NameFilterForTypedExtensions)
         {{""}, ""},
         {{}, ""},
         {{"my db"}, "text/x (*.my?db)"},
-        {{"a[1]*"}, "text/x (*.a?1?" "?)"},  // split: "??)" would read as a trigraph
+        {{"a[1]*"},
+         "text/x (*.a?1?"
+         "?)"},  // split: "??)" would read as a trigraph
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::nameFilter("text/x", c.extensions), c.filter) << c.extensions.join(",").toStdString();
@@ -81,7 +83,7 @@ TEST(Dialogs, FileDialogsStartWhereTheUserLastWas)
     platform::showFileDialog(open);
 
     const QStringList expected = {QDir::homePath(), QDir::homePath(), first.path(),
-                                  first.path(),     second.path(),   first.path()};
+                                  first.path(),     second.path(),    first.path()};
     ASSERT_EQ(dialogs->fileRequests.size(), size_t(expected.size()));
     for (int i = 0; i < expected.size(); ++i)
         EXPECT_EQ(dialogs->fileRequests[i].initialDirectory, expected[i]) << i;

@@ -91,8 +91,7 @@ TEST(HTMLViewerTest, NothingThePageNamesIsFetched)
     for (const QString& name :
          {server.Url("/picture.png"), QStringLiteral("file://") + local, QStringLiteral("local.png")}) {
         // Not the picture: the one transparent pixel that stands in for any.
-        const QImage resource =
-            r.viewer.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+        const QImage resource = r.viewer.document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
         EXPECT_EQ(resource.size(), QSize(1, 1)) << name.toStdString();
         EXPECT_EQ(qAlpha(resource.pixel(0, 0)), 0) << name.toStdString();
     }
@@ -101,7 +100,8 @@ TEST(HTMLViewerTest, NothingThePageNamesIsFetched)
     ASSERT_TRUE(cssFile.open(QIODevice::WriteOnly));
     cssFile.write("p { color: red; }");
     cssFile.close();
-    EXPECT_TRUE(r.viewer.document()->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(css))
+    EXPECT_TRUE(r.viewer.document()
+                    ->resource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(css))
                     .toByteArray()
                     .isEmpty());
     EXPECT_EQ(r.asked.size(), 1);  // the page itself, nothing else

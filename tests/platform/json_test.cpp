@@ -44,11 +44,17 @@ TEST(JSONFormat, StringsAreEscaped)
         {"/ stays", R"("/ stays")"},
         {"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80", "\"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80\""},
         // Invalid UTF-8: each maximal bad sequence becomes one U+FFFD.
-        {"A\xFF" "B", "\"A\xEF\xBF\xBD" "B\""},
+        {"A\xFF"
+         "B",
+         "\"A\xEF\xBF\xBD"
+         "B\""},
         {"end\xC3", "\"end\xEF\xBF\xBD\""},
-        {"\xE2\x82" "x", "\"\xEF\xBF\xBD" "x\""},
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},              // overlong
-        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+        {"\xE2\x82"
+         "x",
+         "\"\xEF\xBF\xBD"
+         "x\""},
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                                  // overlong
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // surrogate
         {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // above U+10FFFF
         {"\x80\"", "\"\xEF\xBF\xBD\\\"\""},
     };
@@ -60,9 +66,19 @@ TEST(JSONFormat, StringsAreEscaped)
 
 TEST(JSONFormat, NumbersReadBackExactly)
 {
-    const double values[] = {0.0, -0.0, 1.0, -1.5, 0.1, 1.0 / 3.0, 123456789.125, 1e308, 1e-300,
-                             std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
-                             2.2250738585072014e-308, 9007199254740993.0};
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.5,
+                             0.1,
+                             1.0 / 3.0,
+                             123456789.125,
+                             1e308,
+                             1e-300,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::max(),
+                             2.2250738585072014e-308,
+                             9007199254740993.0};
     for (double v : values) {
         const std::string text = dbl(v);
         SCOPED_TRACE(text);
@@ -90,7 +106,10 @@ TEST(JSONFormat, Base64)
     const struct {
         std::string_view in;
         const char* out;
-    } cases[] = {{"", "\"\""}, {"f", "\"Zg==\""}, {"fo", "\"Zm8=\""}, {"foo", "\"Zm9v\""},
+    } cases[] = {{"", "\"\""},
+                 {"f", "\"Zg==\""},
+                 {"fo", "\"Zm8=\""},
+                 {"foo", "\"Zm9v\""},
                  {std::string_view("\x00\xFF\x10", 3), "\"AP8Q\""}};
     for (const auto& c : cases) {
         std::string out;
@@ -117,23 +136,22 @@ TEST(JSONNode, FormattedLayout)
     root.AppendNode(JSONNode::NewObjectNode("meta"));
     root.AppendNode(JSONNode("count", 2));
 
-    const QString expected = QString::fromUtf8(
-        "{\n"
-        "  \"orders\": [\n"
-        "    {\n"
-        "      \"id\": 9007199254740993,\n"
-        "      \"name\": \"J\xC3\xBCrgen \\\"J\\\"\",\n"
-        "      \"price\": 2.5,\n"
-        "      \"paid\": true,\n"
-        "      \"note\": null,\n"
-        "      \"tags\": [],\n"
-        "      \"big\": 1e999\n"
-        "    },\n"
-        "    {}\n"
-        "  ],\n"
-        "  \"meta\": {},\n"
-        "  \"count\": 2\n"
-        "}\n");
+    const QString expected = QString::fromUtf8("{\n"
+                                               "  \"orders\": [\n"
+                                               "    {\n"
+                                               "      \"id\": 9007199254740993,\n"
+                                               "      \"name\": \"J\xC3\xBCrgen \\\"J\\\"\",\n"
+                                               "      \"price\": 2.5,\n"
+                                               "      \"paid\": true,\n"
+                                               "      \"note\": null,\n"
+                                               "      \"tags\": [],\n"
+                                               "      \"big\": 1e999\n"
+                                               "    },\n"
+                                               "    {}\n"
+                                               "  ],\n"
+                                               "  \"meta\": {},\n"
+                                               "  \"count\": 2\n"
+                                               "}\n");
     EXPECT_EQ(root.GetSourceFormatted(), expected);
     EXPECT_EQ(JSONNode().GetSourceFormatted(), "{}\n");
     EXPECT_EQ(JSONNode("x", "text").GetSourceFormatted(), "\"text\"\n");
@@ -154,10 +172,24 @@ TEST(JSONFormat, PiecesGiveTheWholeText)
 {
     // Every kind of byte the escaping treats apart, over and over, so that
     // cuts fall at every offset of every sequence.
-    const std::string_view pattern[] = {
-        "plain text ", "\xC3\xBC", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\"", "\\", "\n", std::string_view("\x00", 1),
-        "\x01", "\xFF", "\xC3", "\xE2\x82", "\xF0\x9F\x98", "\xC0\xAF", "\xED\xA0\x80", "\x80\x80\x80\x80\x80",
-        "\xF4\x90\x80\x80", "x"};
+    const std::string_view pattern[] = {"plain text ",
+                                        "\xC3\xBC",
+                                        "\xE2\x82\xAC",
+                                        "\xF0\x9F\x98\x80",
+                                        "\"",
+                                        "\\",
+                                        "\n",
+                                        std::string_view("\x00", 1),
+                                        "\x01",
+                                        "\xFF",
+                                        "\xC3",
+                                        "\xE2\x82",
+                                        "\xF0\x9F\x98",
+                                        "\xC0\xAF",
+                                        "\xED\xA0\x80",
+                                        "\x80\x80\x80\x80\x80",
+                                        "\xF4\x90\x80\x80",
+                                        "x"};
     std::string text;
     for (int round = 0; text.size() < 40000; ++round)
         for (size_t i = 0; i < std::size(pattern); ++i)
@@ -188,7 +220,8 @@ TEST(JSONFormat, PiecesGiveTheWholeText)
             appendString(whole, value);
             EXPECT_EQ(joined, whole);
         }
-        for (size_t size : {size_t(0), size_t(1), size_t(2), size_t(3), size_t(47), size_t(48), size_t(49), bytes.size()}) {
+        for (size_t size :
+             {size_t(0), size_t(1), size_t(2), size_t(3), size_t(47), size_t(48), size_t(49), bytes.size()}) {
             joined.clear();
             std::string out;
             appendBase64String(out, std::string_view(bytes).substr(0, size), piece, flush);

@@ -135,8 +135,7 @@ TEST(SQLConnection, MissingFileOrWrongClientThrows)
 {
     QTemporaryDir dir;
     SQLConnectionMBS conn;
-    EXPECT_THROW(conn.Connect(dir.filePath("none.db"), "", "", SQLConnectionMBS::kSQLiteClient),
-                 SQLErrorExceptionMBS);
+    EXPECT_THROW(conn.Connect(dir.filePath("none.db"), "", "", SQLConnectionMBS::kSQLiteClient), SQLErrorExceptionMBS);
     EXPECT_FALSE(QFile::exists(dir.filePath("none.db"))) << "opening must not create the file";
     EXPECT_THROW(conn.Connect(dir.path(), "", "", SQLConnectionMBS::kSQLiteClient), SQLErrorExceptionMBS);
     const QString db = dir.filePath("ok.db");
@@ -252,9 +251,10 @@ TEST(SQLCommand, FetchesRowsAndReadsFields)
 {
     QTemporaryDir dir;
     const QString db = dir.filePath("f.db");
-    SqlWriter(db).exec("CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, d TEXT);"
-                    "INSERT INTO t VALUES (9223372036854775807, 2.5, 'gr\xC3\xBCn', x'0001FF', '2024-02-29 13:45:10');"
-                    "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, 'soon');");
+    SqlWriter(db).exec(
+        "CREATE TABLE t(i INTEGER, r REAL, s TEXT, b BLOB, d TEXT);"
+        "INSERT INTO t VALUES (9223372036854775807, 2.5, 'gr\xC3\xBCn', x'0001FF', '2024-02-29 13:45:10');"
+        "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, 'soon');");
     SQLConnectionMBS conn;
     conn.Connect(db, "", "", SQLConnectionMBS::kSQLiteClient);
     SQLCommandMBS cmd(&conn, "SELECT * FROM t", 0);
@@ -263,7 +263,7 @@ TEST(SQLCommand, FetchesRowsAndReadsFields)
     EXPECT_EQ(cmd.FieldNames(), QStringList({"i", "r", "s", "b", "d"}));
     ASSERT_TRUE(cmd.FetchNext());
     EXPECT_EQ(cmd.Field("I").asInt64(), 9223372036854775807LL);  // names ignore case
-    EXPECT_EQ(cmd.Field("i").asLong(), -1);                        // the low 32 bits, as asLong gives
+    EXPECT_EQ(cmd.Field("i").asLong(), -1);                      // the low 32 bits, as asLong gives
     EXPECT_EQ(cmd.Field("r").asDouble(), 2.5);
     EXPECT_EQ(cmd.Field("s").asStringValue(), QString::fromUtf8("gr\xC3\xBCn"));
     EXPECT_EQ(cmd.Field("b").asBlob(), QByteArray("\x00\x01\xFF", 3));
@@ -304,8 +304,7 @@ TEST(SQLCommand, FailuresCarrySQLiteMessage)
         SQLCommandMBS cmd(&conn, c.sql, 0);
         try {
             cmd.Execute();
-            while (cmd.FetchNext()) {
-            }
+            while (cmd.FetchNext()) {}
             ADD_FAILURE() << "no exception";
         } catch (const SQLErrorExceptionMBS& e) {
             EXPECT_TRUE(e.Message().contains(c.message)) << e.Message().toStdString();
@@ -406,8 +405,8 @@ namespace {
 std::map<QString, QByteArray> folderSnapshot(const QString& folder)
 {
     std::map<QString, QByteArray> entries;
-    const QFileInfoList infos =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList infos = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot);
     for (const QFileInfo& info : infos)
         entries[info.fileName()] = info.isFile() ? fileHash(info.absoluteFilePath()) : QByteArray("<not a file>");
     return entries;
@@ -445,7 +444,8 @@ void expectExplained(const SQLErrorExceptionMBS& e, const QStringList& parts)
 {
     EXPECT_TRUE(e.isExplained()) << e.what();
     for (const QString& part : parts)
-        EXPECT_TRUE(e.Message().contains(part, Qt::CaseInsensitive)) << "no \"" << part.toStdString() << "\" in: " << e.what();
+        EXPECT_TRUE(e.Message().contains(part, Qt::CaseInsensitive))
+            << "no \"" << part.toStdString() << "\" in: " << e.what();
 }
 
 // TMPDIR (where the temporary folders go) set for the length of a scope.
@@ -572,7 +572,10 @@ TEST(SQLConnection, APrivateCopyWithoutRoomNamesTheTemporaryFolder)
         bool needsMount;
     } cases[] = {
         {"full", full, {"temporary folder \"" + QDir::toNativeSeparators(full) + "\" is full", "is free there"}, true},
-        {"missing", dir.filePath("gone"), {"temporary folder \"" + QDir::toNativeSeparators(dir.filePath("gone")) + "\""}, false},
+        {"missing",
+         dir.filePath("gone"),
+         {"temporary folder \"" + QDir::toNativeSeparators(dir.filePath("gone")) + "\""},
+         false},
     };
     bool skipped = false;
     for (const auto& c : cases) {
@@ -583,7 +586,8 @@ TEST(SQLConnection, APrivateCopyWithoutRoomNamesTheTemporaryFolder)
         }
         {
             ScopedTemporaryFolder temporary(c.temporary);
-            expectExplained(connectFailure(db), c.says + QStringList{QDir::toNativeSeparators(db), "Nothing was changed"});
+            expectExplained(connectFailure(db),
+                            c.says + QStringList{QDir::toNativeSeparators(db), "Nothing was changed"});
         }
         EXPECT_EQ(folderSnapshot(folder), before);
         if (c.needsMount) {

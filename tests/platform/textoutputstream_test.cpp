@@ -24,8 +24,8 @@ TEST(TextOutputStream, CreatesAndReplaces)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
-    for (const QString& text : {QString::fromUtf8("first \xC3\xA4\n"), QString("second, longer text\nline 2\n"),
-                                QString()}) {
+    for (const QString& text :
+         {QString::fromUtf8("first \xC3\xA4\n"), QString("second, longer text\nline 2\n"), QString()}) {
         auto stream = TextOutputStream::Create(FolderItem(path));
         stream->Write(text);
         stream->Close();

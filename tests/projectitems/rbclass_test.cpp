@@ -165,7 +165,8 @@ QStringList view(const QString& name, bool visible, const QString& value = {})
     out << "<PropertyGroup>Behavior</PropertyGroup>";
     if (!value.isEmpty())
         out << "<PropertyValue>" + value + "</PropertyValue>";
-    out << "<ItemType>Integer</ItemType>" << "</ViewProperty>";
+    out << "<ItemType>Integer</ItemType>"
+        << "</ViewProperty>";
     return out;
 }
 
@@ -262,13 +263,13 @@ TEST(RBClassDocument, ComputedAccessorsAreEscapedSplitAndStable)
     c.Property_Type("String");
     c.Property_SetCode(QStringList{"if value <> mName then", "mName = value & \"!\"", "end if"});
     c.Property_GetCode("return mName\n");
-    const QString expected = document(
-        "",
-        computed("Name", "String", {},
-                 {"<SourceLine>if value &lt;&gt; mName then</SourceLine>",
-                  "<SourceLine>mName = value &amp; \"!\"</SourceLine>", "<SourceLine>end if</SourceLine>"},
-                 {"<SourceLine>return mName</SourceLine>", "<SourceLine></SourceLine>"}),
-        view("Name", false));
+    const QString expected = document("",
+                                      computed("Name", "String", {},
+                                               {"<SourceLine>if value &lt;&gt; mName then</SourceLine>",
+                                                "<SourceLine>mName = value &amp; \"!\"</SourceLine>",
+                                                "<SourceLine>end if</SourceLine>"},
+                                               {"<SourceLine>return mName</SourceLine>", "<SourceLine></SourceLine>"}),
+                                      view("Name", false));
     EXPECT_EQ(c.SourceCode(), expected);
     EXPECT_EQ(c.SourceCode(), expected) << "writing again must change nothing";
 }
@@ -280,8 +281,8 @@ TEST(RBClassDocument, PlainPropertyStylesAndInitialValue)
         QString flagsLine;  // empty: no item-flags line
     };
     const Case cases[] = {
-        {-1, {}}, {0, "<ItemFlags>0</ItemFlags>"}, {1, "<ItemFlags>33</ItemFlags>"},
-        {2, "<ItemFlags>1</ItemFlags>"}, {3, {}},
+        {-1, {}}, {0, "<ItemFlags>0</ItemFlags>"}, {1, "<ItemFlags>33</ItemFlags>"}, {2, "<ItemFlags>1</ItemFlags>"},
+        {3, {}},
     };
     for (const Case& k : cases) {
         RBClass c;
@@ -381,24 +382,40 @@ TEST(RBClassDocument, EventsConstantsAndStructures)
     c.Structure_SourceLine("c As S&P<1>");
     c.Structure_New("Empty");
 
-    const QStringList hook = {"<Hook>", "<ItemName>Changed</ItemName>", "<TextEncoding>134217984</TextEncoding>",
-                              "<ItemFlags>33</ItemFlags>", "<SystemFlags>0</SystemFlags>",
+    const QStringList hook = {"<Hook>",
+                              "<ItemName>Changed</ItemName>",
+                              "<TextEncoding>134217984</TextEncoding>",
+                              "<ItemFlags>33</ItemFlags>",
+                              "<SystemFlags>0</SystemFlags>",
                               "<ItemParams>x As Integer, y As A&lt;B&gt;</ItemParams>",
-                              "<ItemResult>Boolean</ItemResult>", "</Hook>"};
+                              "<ItemResult>Boolean</ItemResult>",
+                              "</Hook>"};
     auto constant = [](const QString& name, const QString& type, const QString& value) {
-        return QStringList{"<Constant>", "<ItemName>" + name + "</ItemName>", "<Compatibility></Compatibility>",
-                           "<Visible>1</Visible>", "<TextEncoding>134217984</TextEncoding>",
-                           "<ItemName>" + name + "</ItemName>", "<ItemType>" + type + "</ItemType>",
-                           "<ItemDef>" + value + "</ItemDef>", "<ItemFlags>0</ItemFlags>", "</Constant>"};
+        return QStringList{"<Constant>",
+                           "<ItemName>" + name + "</ItemName>",
+                           "<Compatibility></Compatibility>",
+                           "<Visible>1</Visible>",
+                           "<TextEncoding>134217984</TextEncoding>",
+                           "<ItemName>" + name + "</ItemName>",
+                           "<ItemType>" + type + "</ItemType>",
+                           "<ItemDef>" + value + "</ItemDef>",
+                           "<ItemFlags>0</ItemFlags>",
+                           "</Constant>"};
     };
     auto structure = [](const QString& name, const QStringList& lines) {
-        QStringList out = {"<Structure>", "<TextEncoding>134217984</TextEncoding>", "<ItemName>" + name + "</ItemName>",
-                           "<ItemFlags>0</ItemFlags>", "<ItemName>" + name + "</ItemName>",
-                           "<Compatibility></Compatibility>", "<Visible>1</Visible>", "<ItemSource>",
+        QStringList out = {"<Structure>",
+                           "<TextEncoding>134217984</TextEncoding>",
+                           "<ItemName>" + name + "</ItemName>",
+                           "<ItemFlags>0</ItemFlags>",
+                           "<ItemName>" + name + "</ItemName>",
+                           "<Compatibility></Compatibility>",
+                           "<Visible>1</Visible>",
+                           "<ItemSource>",
                            "<TextEncoding>134217984</TextEncoding>"};
         for (const QString& l : lines)
             out << "<SourceLine>" + l + "</SourceLine>";
-        out << "</ItemSource>" << "</Structure>";
+        out << "</ItemSource>"
+            << "</Structure>";
         return out;
     };
     QStringList after;
@@ -440,9 +457,11 @@ TEST(RBClassDocument, MarkupInEveryTextStillGivesAWellFormedDocument)
             texts << xml.text().toString();
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
-    for (const QString& expected : QStringList{"DB" + odd, odd, "M" + odd, "Sub M" + odd + "(p As " + odd + ")", "if x <> y and s = \"&\" then",
-          "(p As " + odd + ")", "E" + odd, "P" + odd, "P" + odd + " As " + odd, "P" + odd + " As " + odd + " = " + odd,
-          "mK" + odd, "K" + odd, "m = value & \"<\"", "k" + odd, "S" + odd})
+    for (const QString& expected :
+         QStringList{"DB" + odd, odd, "M" + odd, "Sub M" + odd + "(p As " + odd + ")", "if x <> y and s = \"&\" then",
+                     "(p As " + odd + ")", "E" + odd, "P" + odd, "P" + odd + " As " + odd,
+                     "P" + odd + " As " + odd + " = " + odd, "mK" + odd, "K" + odd, "m = value & \"<\"", "k" + odd,
+                     "S" + odd})
         EXPECT_TRUE(texts.contains(expected)) << expected.toStdString();
     // The constant's value (its "&" escaped by its setter) reads back as given.
     EXPECT_EQ(texts.count(odd), 8) << "superclass, result, source line, event parameters and result, "
@@ -543,12 +562,12 @@ TEST(RBClassDocument, CarriageReturnsTabsAndLineFeedsReadBackWhole)
     EXPECT_FALSE(document.contains('\r'));
 
     const QString written = "a&#13;b&#9;c&#10;d";
-    for (const QString& line : {"<ObjName>DB" + written + "</ObjName>", "<Superclass>" + written + "</Superclass>",
-                                "<ItemParams>(" + written + ")</ItemParams>", "<ItemDef>" + written + "&amp;</ItemDef>",
-                                "<SourceLine>Sub M" + written + "(" + written + ")</SourceLine>",
-                                QString("<SourceLine>x = \"&#13;\"</SourceLine>"),
-                                QString("<SourceLine>\tindented</SourceLine>"),
-                                QString("<SourceLine>a As Integer&#13;</SourceLine>")})
+    for (const QString& line :
+         {"<ObjName>DB" + written + "</ObjName>", "<Superclass>" + written + "</Superclass>",
+          "<ItemParams>(" + written + ")</ItemParams>", "<ItemDef>" + written + "&amp;</ItemDef>",
+          "<SourceLine>Sub M" + written + "(" + written + ")</SourceLine>",
+          QString("<SourceLine>x = \"&#13;\"</SourceLine>"), QString("<SourceLine>\tindented</SourceLine>"),
+          QString("<SourceLine>a As Integer&#13;</SourceLine>")})
         EXPECT_TRUE(document.contains(line + "\n")) << line.toStdString();
 
     QXmlStreamReader xml(document);
@@ -558,8 +577,8 @@ TEST(RBClassDocument, CarriageReturnsTabsAndLineFeedsReadBackWhole)
             texts << xml.text().toString();
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
-    for (const QString& expected : {"DB" + v, "M" + v, "(" + v + ")", "E" + v, "P" + v, "P" + v + " As " + v + " = " + v,
-                                    "mK" + v, "K" + v, "k" + v, v + "&", "S" + v, QString("x = \"\r\""),
-                                    QString("\tindented"), QString("a As Integer\r")})
+    for (const QString& expected :
+         {"DB" + v, "M" + v, "(" + v + ")", "E" + v, "P" + v, "P" + v + " As " + v + " = " + v, "mK" + v, "K" + v,
+          "k" + v, v + "&", "S" + v, QString("x = \"\r\""), QString("\tindented"), QString("a As Integer\r")})
         EXPECT_TRUE(texts.contains(expected)) << QString(expected).replace('\r', "\\r").toStdString();
 }

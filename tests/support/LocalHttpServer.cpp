@@ -66,7 +66,10 @@ public:
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, &Connection::OnReadyRead);
         connect(socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::errorOccurred, this, [this] { mSocket->abort(); deleteLater(); });
+        connect(socket, &QTcpSocket::errorOccurred, this, [this] {
+            mSocket->abort();
+            deleteLater();
+        });
         connect(socket, &QTcpSocket::bytesWritten, this, &Connection::OnBytesWritten);
         connect(&mPace, &QTimer::timeout, this, &Connection::SendChunk);
     }
@@ -75,7 +78,7 @@ public:
     {
         mResponse = response;
         QByteArray text = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + ReasonPhrase(response.status)
-            + "\r\n";
+                          + "\r\n";
         for (const auto& [name, value] : response.headers)
             text += name + ": " + value + "\r\n";
         if (!response.endless && !HasHeader(response.headers, "Content-Length"))
@@ -289,7 +292,7 @@ bool LocalHttpServer::MakeSelfSignedCertificate(const QString& folder, QString* 
     if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
         if (error)
             *error = QStringLiteral("openssl failed: ") + openssl.errorString() + ' '
-                + QString::fromLocal8Bit(openssl.readAll());
+                     + QString::fromLocal8Bit(openssl.readAll());
         return false;
     }
     *certificateFile = certificate;

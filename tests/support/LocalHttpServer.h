@@ -71,7 +71,7 @@ public:
     explicit LocalHttpServer(QObject* parent = nullptr);
     ~LocalHttpServer() override;
 
-    bool Listen();  // plain HTTP
+    bool Listen();                                                              // plain HTTP
     bool ListenSecure(const QString& certificateFile, const QString& keyFile);  // PEM files
     quint16 Port() const;
     // "http://127.0.0.1:<port>" (or https) followed by path.

@@ -32,6 +32,6 @@ private:
 };
 
 // Ends the test as skipped, with the reason, when the folder takes files anyway.
-#define SKIP_UNLESS_READ_ONLY(readOnly)       \
-    if (!(readOnly).refusesWrites())          \
+#define SKIP_UNLESS_READ_ONLY(readOnly) \
+    if (!(readOnly).refusesWrites())    \
     GTEST_SKIP() << ReadOnlyFolder::kSkipReason

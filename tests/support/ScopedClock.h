@@ -12,8 +12,5 @@
 
 class ScopedClock : public platform::ScopedOverride<&platform::SetClock> {
 public:
-    explicit ScopedClock(const QDate& day)
-        : ScopedOverride(std::make_shared<platform::FixedClock>(day.startOfDay()))
-    {
-    }
+    explicit ScopedClock(const QDate& day) : ScopedOverride(std::make_shared<platform::FixedClock>(day.startOfDay())) {}
 };

@@ -147,8 +147,10 @@ TEST_F(UpdateCheck, OffersTheNewerEntriesMeantForThisApplication)
         QStringList offered;
     };
     const QByteArray required = ", \"MinimumRequiredVersion\": \"1.2.1\"";
-    const QByteArray macOnly = "{\"AppName\": \"Varnolt\", \"Version\": \"9.0\", \"MacBinary\": {\"URL\": \"u\", \"Hash\": \"h\"}}";
+    const QByteArray macOnly =
+        "{\"AppName\": \"Varnolt\", \"Version\": \"9.0\", \"MacBinary\": {\"URL\": \"u\", \"Hash\": \"h\"}}";
     const QByteArray noBinary = "{\"AppName\": \"Varnolt\", \"Version\": \"9.0\"}";
+    // clang-format off
     const Case cases[] = {
         {"newer", {entry("1.3")}, {}, 0, true, UpdateChecker::UpdateFound, {"1.3"}},
         {"a bug-fix version newer", {entry("1.2.1")}, {}, 0, true, UpdateChecker::UpdateFound, {"1.2.1"}},
@@ -175,6 +177,7 @@ TEST_F(UpdateCheck, OffersTheNewerEntriesMeantForThisApplication)
          {"1.3d1", "1.3a2"}},
         {"final only", {entry("1.3b3")}, {}, 3, true, UpdateChecker::NoNewerVersion, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(QDir(prefFolder).filePath("Vezi_Preferences"));
@@ -250,9 +253,10 @@ TEST_F(UpdateCheck, EveryWayThePacketCanBeWrongEndsInTheDialog)
         {"an array holding a string", packetKey().Packet("[\"1.3\"]"), 200, bad},
         {"an array holding a number", packetKey().Packet("[13]"), 200, bad},
         {"a malformed version", packetKey().Packet(array({entry("1.3"), entry("1.x")})), 200, bad},
-        {"a malformed minimum version", packetKey().Packet(array({entry("1.3", ", \"MinimumRequiredVersion\": \"x\"")})),
-         200, bad},
-        {"a binary that is no object", packetKey().Packet("[{\"Version\": \"1.3\", \"LinuxBinary\": \"x\"}]"), 200, bad},
+        {"a malformed minimum version",
+         packetKey().Packet(array({entry("1.3", ", \"MinimumRequiredVersion\": \"x\"")})), 200, bad},
+        {"a binary that is no object", packetKey().Packet("[{\"Version\": \"1.3\", \"LinuxBinary\": \"x\"}]"), 200,
+         bad},
         {"a version that is a number", packetKey().Packet("[{\"Version\": 1.3}]"), 200, bad},
     };
     for (const Case& c : cases) {
@@ -398,8 +402,9 @@ TEST_F(UpdateCheck, ADryRunOffersEveryEntryForThisPlatformWithoutFetching)
     auto checker = makeChecker();
     checker->UpdateURL = QString();  // not needed
     checker->AllowedStage = 1;
-    checker->TestUpdate(QString::fromUtf8(array({entry("0.5"), entry("0.4d1"), entry("0.3", ", \"MinimumRequiredVersion\": \"0.1\""),
-                                                "{\"Version\": \"9.9\"}"})));
+    checker->TestUpdate(
+        QString::fromUtf8(array({entry("0.5"), entry("0.4d1"), entry("0.3", ", \"MinimumRequiredVersion\": \"0.1\""),
+                                 "{\"Version\": \"9.9\"}"})));
     EXPECT_TRUE(checker->DryRun());
     EXPECT_EQ(checker->Result(), UpdateChecker::RequiredUpdateFound);
     EXPECT_EQ(window->versions, (QStringList{"0.5", "0.3"}));
@@ -630,7 +635,8 @@ TEST_F(UpdateCheck, VeziCheckUsesTheSettingsAndKeepsItsPreferencesUnderTheApplic
     ASSERT_TRUE(window->checker);
     EXPECT_EQ(window->checker->AllowedInteraction, 0xFFFFu);
     window->checker.reset();
-    const QString prefFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/Varnolt/Vezi_Preferences";
+    const QString prefFile = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                             + "/Varnolt/Vezi_Preferences";
     EXPECT_TRUE(prefFile.startsWith(data.path())) << prefFile.toStdString();
     EXPECT_TRUE(QFile::exists(prefFile)) << prefFile.toStdString();
     qputenv("XDG_DATA_HOME", savedData);

@@ -52,20 +52,20 @@ TEST(TransferLimits, AreTwoGibibytesAndAQuarterGibibyteFreeUnlessReplaced)
 TEST(TransferLimits, ADownloadStopsPastTheLimitOrWhenTooLittleWouldStayFree)
 {
     const QString tooLarge = QStringLiteral("The update is larger than 10 MiB; it was not downloaded.");
-    const QString tooLittle =
-        QStringLiteral("There is not enough free disk space to download the update: 1 MiB must stay free in /d.");
+    const QString tooLittle = QStringLiteral(
+        "There is not enough free disk space to download the update: 1 MiB must stay free in /d.");
     struct Row {
         qint64 received, total, free;
         QString problem;
     } rows[] = {
-        {10 * kMiB, -1, 100 * kMiB, QString()},         // at the limit
-        {10 * kMiB + 1, -1, 100 * kMiB, tooLarge},      // past it, length not announced
-        {1, 10 * kMiB + 1, 100 * kMiB, tooLarge},       // announced past it
-        {1, 10 * kMiB, 11 * kMiB, QString()},           // leaves just over 1 MiB
-        {1, 10 * kMiB, 11 * kMiB - 2, tooLittle},       // what is to come would leave less
-        {5 * kMiB, 0, kMiB - 1, tooLittle},             // the disk is full already
-        {5 * kMiB, -1, kMiB, QString()},                // exactly what must stay free
-        {5 * kMiB, -1, -1, QString()},                  // free space unknown: only the size limit
+        {10 * kMiB, -1, 100 * kMiB, QString()},     // at the limit
+        {10 * kMiB + 1, -1, 100 * kMiB, tooLarge},  // past it, length not announced
+        {1, 10 * kMiB + 1, 100 * kMiB, tooLarge},   // announced past it
+        {1, 10 * kMiB, 11 * kMiB, QString()},       // leaves just over 1 MiB
+        {1, 10 * kMiB, 11 * kMiB - 2, tooLittle},   // what is to come would leave less
+        {5 * kMiB, 0, kMiB - 1, tooLittle},         // the disk is full already
+        {5 * kMiB, -1, kMiB, QString()},            // exactly what must stay free
+        {5 * kMiB, -1, -1, QString()},              // free space unknown: only the size limit
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.received << " of " << row.total << ", " << row.free << " free");
@@ -78,8 +78,8 @@ TEST(TransferLimits, ADownloadStopsPastTheLimitOrWhenTooLittleWouldStayFree)
 TEST(TransferLimits, AnUnpackMayWriteTheSmallerOfTheLimitAndWhatKeepsTheDiskFree)
 {
     const QString tooLarge = QStringLiteral("The update unpacks to more than 10 MiB; it was not installed.");
-    const QString tooLittle =
-        QStringLiteral("There is not enough free disk space to unpack the update: 1 MiB must stay free in /d.");
+    const QString tooLittle = QStringLiteral(
+        "There is not enough free disk space to unpack the update: 1 MiB must stay free in /d.");
     struct Row {
         qint64 free, bytes;
         QString message;

@@ -48,8 +48,8 @@ QMap<QString, QString> snapshot(const QString& path)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString file = it.next();
-        files.insert(QDir(path).relativeFilePath(file), it.fileInfo().isDir() ? QStringLiteral("folder")
-                                                                                : md5(readFile(file)));
+        files.insert(QDir(path).relativeFilePath(file),
+                     it.fileInfo().isDir() ? QStringLiteral("folder") : md5(readFile(file)));
     }
     return files;
 }
@@ -148,8 +148,8 @@ protected:
             + "\", \"ExecutableName\": \"varnolt\"}}]";
         server.Route("/varnolt/UpdateInformation.html", LocalHttpServer::Body(key.Packet(entries)));
         writeFile(dir.filePath("config/Varnolt/Varnolt.conf"),
-                  "[update]\nurl=" + server.Url("/varnolt/UpdateInformation.html").toUtf8() + "\npublicKey="
-                      + key.PublicKeyHex().toUtf8() + "\n");
+                  "[update]\nurl=" + server.Url("/varnolt/UpdateInformation.html").toUtf8()
+                      + "\npublicKey=" + key.PublicKeyHex().toUtf8() + "\n");
     }
 
     // Runs the installed program to its end, serving the local server meanwhile.
@@ -177,10 +177,7 @@ protected:
     }
 
     // A replacement script of this test (its folder is in the test's TMPDIR).
-    bool scriptRunning() const
-    {
-        return !processesMentioning(tmp + QStringLiteral("/Vezi-")).isEmpty();
-    }
+    bool scriptRunning() const { return !processesMentioning(tmp + QStringLiteral("/Vezi-")).isEmpty(); }
 
     QString mErrors;
 };

@@ -462,7 +462,8 @@ TEST_F(HttpsSocketTest, OverPlainHttpNoCredentialsAreGiven)
 TEST_F(HttpsSocketTest, RedirectAddressFollowsLocationWithHeadRequests)
 {
     for (int hop = 1; hop <= 6; ++hop)
-        server.Route("/r" + QByteArray::number(hop), Server::Redirect(Url(QStringLiteral("/r%1").arg(hop + 1)).toUtf8()));
+        server.Route("/r" + QByteArray::number(hop),
+                     Server::Redirect(Url(QStringLiteral("/r%1").arg(hop + 1)).toUtf8()));
     server.Route("/r7", Server::Body("final"));
     server.Route("/relative", Server::Redirect("/dir/page"));
     server.Route("/dir/page", Server::Redirect("next?x=1", 301));
@@ -508,7 +509,7 @@ protected:
         sFolder = new QTemporaryDir;
         QString error;
         sReady = QSslSocket::supportsSsl()
-            && Server::MakeSelfSignedCertificate(sFolder->path(), &sCertificate, &sKey, &error);
+                 && Server::MakeSelfSignedCertificate(sFolder->path(), &sCertificate, &sKey, &error);
         if (!sReady)
             sError = error;
     }
@@ -617,8 +618,8 @@ TEST_F(HttpsSocketTlsTest, ChallengeAnsweredWithTheAddressCredentials)
         {WithCredentials("https", "user:p%40ss", "/auth"), 200, 2},
         {WithCredentials("HTTPS", "user:p%40ss", "/auth"), 200, 2},  // the scheme in any case
         {WithCredentials("https", "user:", "/auth-empty"), 200, 2},
-        {WithCredentials("https", "user:wrong", "/auth"), 401, 2},   // answered once, not again
-        {Address("https", "/auth"), 401, 1},                          // nothing to answer with
+        {WithCredentials("https", "user:wrong", "/auth"), 401, 2},  // answered once, not again
+        {Address("https", "/auth"), 401, 1},                        // nothing to answer with
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -651,7 +652,8 @@ TEST_F(HttpsSocketTlsTest, OwnerMayAnswerTheChallenge)
     server.Route("/auth", guarded);
     QString realmSeen;
     QObject::connect(&socket, &HTTPSSocket::AuthenticationRequired,
-                     [&](const QString& realm, const InternetHeaders&, QString& name, QString& password, bool& accepted) {
+                     [&](const QString& realm, const InternetHeaders&, QString& name, QString& password,
+                         bool& accepted) {
                          realmSeen = realm;
                          name = "owner";
                          password = "word";

@@ -38,7 +38,8 @@ std::string text(const QJsonObject& json)
     return QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString();
 }
 
-const char* const kBinary = R"({"URL": "https://example.com/dl/Tool.zip", "Hash": "0123abcd", "ExecutableName": "tool"})";
+const char* const kBinary =
+    R"({"URL": "https://example.com/dl/Tool.zip", "Hash": "0123abcd", "ExecutableName": "tool"})";
 
 }  // namespace
 

@@ -113,8 +113,7 @@ TEST(ShellArrays, ValuesBecomeNumberedAssignmentsThatBashReadsBack)
                                                   QStringLiteral("NEW_APP_OTHER_NAME")),
               QStringLiteral("NEW_APP_OTHER_NAME[0]='lib'\nNEW_APP_OTHER_NAME[1]='a b'\n"));
 
-    const QStringList values{QStringLiteral("it's"), QStringLiteral("$(id)"), QStringLiteral("two\nlines"),
-                             QString()};
+    const QStringList values{QStringLiteral("it's"), QStringLiteral("$(id)"), QStringLiteral("two\nlines"), QString()};
     const QString script = UpdateInitiater::ArrayToShellScript(values, QStringLiteral("A"))
                            + QStringLiteral("printf '%s|' \"${#A[@]}\" \"${A[@]}\"");
     EXPECT_EQ(bashOutput(script), QStringLiteral("4|") + values.join(QLatin1Char('|')) + QLatin1Char('|'));
@@ -205,7 +204,8 @@ TEST(TemporaryItems, EachIsNewEmptyPrivateAndInTheSystemsTemporaryFolder)
         EXPECT_TRUE(QFileInfo(folder.NativePath()).isDir());
         EXPECT_FALSE(QFileInfo(folder.NativePath()).isSymLink());
         EXPECT_EQ(modeOf(folder.NativePath()), mode_t(0700));
-        EXPECT_TRUE(QDir(folder.NativePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        EXPECT_TRUE(
+            QDir(folder.NativePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     }
     const FolderItem file = Vezi::GetTemporaryFile();
     EXPECT_EQ(QFileInfo(file.NativePath()).absolutePath(), temp);
@@ -337,8 +337,8 @@ TEST_F(ReleaseTest, ANewVersionWithoutItsProgramIsReportedAndNothingStarts)
 {
     // A link is not the program, even to a program.
     ASSERT_TRUE(QFile::link(newFolder + QStringLiteral("/varnolt"), newFolder + QStringLiteral("/link")));
-    for (const QString& name : {QStringLiteral("other"), QString(), QStringLiteral("../varnolt"),
-                                QStringLiteral("."), QStringLiteral("link")}) {
+    for (const QString& name : {QStringLiteral("other"), QString(), QStringLiteral("../varnolt"), QStringLiteral("."),
+                                QStringLiteral("link")}) {
         SCOPED_TRACE(name.toStdString());
         ScopedDialogs dialogs;
         {
@@ -369,7 +369,8 @@ TEST_F(ReleaseTest, ATemporaryFolderThatCannotBeMadeIsReported)
         initiater->ReplacementExecutableName = QStringLiteral("varnolt");
     }
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(dialogs->messages[0].startsWith(QStringLiteral("Could not complete update - The system's temporary folder is not there: ")))
+    EXPECT_TRUE(dialogs->messages[0].startsWith(
+        QStringLiteral("Could not complete update - The system's temporary folder is not there: ")))
         << dialogs->messages[0].toStdString();
 }
 

@@ -75,14 +75,15 @@ TEST(Preferences, IgnoredVersionsSurviveInOrder)
     {
         CheckerLike checker(dir.path());
         checker.IgnoreVersion("1.3");
-        checker.IgnoreVersion("");       // nothing
+        checker.IgnoreVersion("");  // nothing
         checker.IgnoreVersion("1.2b4");
         checker.IgnoreVersion("1.3");    // once only
         checker.IgnoreVersion("1.2B4");  // the same version
         EXPECT_EQ(checker.Ignored(), (QStringList{"1.3", "1.2b4"}));
         checker.HonorIgnored = false;
     }
-    EXPECT_EQ(readFile(prefPath(dir)), "{\n    \"IgnoreVersionsPref\": [\n        \"1.3\",\n        \"1.2b4\"\n    ]\n}\n");
+    EXPECT_EQ(readFile(prefPath(dir)),
+              "{\n    \"IgnoreVersionsPref\": [\n        \"1.3\",\n        \"1.2b4\"\n    ]\n}\n");
     {
         CheckerLike checker(dir.path());
         EXPECT_EQ(checker.Ignored(), (QStringList{"1.3", "1.2b4"}));
@@ -181,9 +182,13 @@ TEST(Preferences, MissingFolderSavesNothing)
 {
     QTemporaryDir dir;
     const QString gone = dir.filePath("not/there");
-    { CheckerLike checker(gone); }
+    {
+        CheckerLike checker(gone);
+    }
     EXPECT_FALSE(QFile::exists(gone));
-    { CheckerLike checker{QString()}; }  // no folder at all
+    {
+        CheckerLike checker{QString()};
+    }  // no folder at all
 }
 
 namespace {

@@ -101,8 +101,10 @@ QMap<QString, QString> snapshot(const QString& path)
             else if (S_ISDIR(info.st_mode))
                 description = QStringLiteral("folder ") + mode;
             else
-                description = QStringLiteral("file %1 %2").arg(mode, QString::fromLatin1(
-                    QCryptographicHash::hash(readFile(full), QCryptographicHash::Md5).toHex()));
+                description = QStringLiteral("file %1 %2")
+                                  .arg(mode,
+                                       QString::fromLatin1(
+                                           QCryptographicHash::hash(readFile(full), QCryptographicHash::Md5).toHex()));
             entries.insert(root.relativeFilePath(full), description);
             if (S_ISDIR(info.st_mode))
                 walk(full);
@@ -253,8 +255,8 @@ private:
     void remember(const char* name)
     {
         if (!mSaved.contains(name))
-            mSaved.insert(name, qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                                : std::nullopt);
+            mSaved.insert(name,
+                          qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
     }
     QMap<QByteArray, std::optional<QByteArray>> mSaved;
 };
@@ -312,7 +314,8 @@ protected:
         const QString data = root + QStringLiteral("/data");
         ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Varnolt")));
         ASSERT_TRUE(QDir().mkpath(data));
-        writeFile(config + QStringLiteral("/Varnolt/Varnolt.conf"), "[update]\nurl=http://127.0.0.1:1/varnolt/UpdateInformation.html\n");
+        writeFile(config + QStringLiteral("/Varnolt/Varnolt.conf"),
+                  "[update]\nurl=http://127.0.0.1:1/varnolt/UpdateInformation.html\n");
         environment.set("XDG_CONFIG_HOME", config);
         environment.set("XDG_DATA_HOME", data);
         environment.unset("BASH_ENV");
@@ -432,10 +435,10 @@ TEST_F(ScriptTest, SuccessPutsTheNewProgramAndItsItemsInPlaceStartsItAndCleansUp
     // What the new version replaced is kept under its stamped name; only the
     // old program itself is gone.
     EXPECT_EQ(withoutStamps(names(snapshot(appFolder))),
-              withoutStamps({QStringLiteral("README"), QStringLiteral("README-STAMP"),
-                             QStringLiteral("data \"q\" $z.txt"), QStringLiteral("keep me.txt"),
-                             QStringLiteral("lib dir 'x'"), QStringLiteral("lib dir 'x'/new.txt"),
-                             QStringLiteral("lib dir 'x'-STAMP"), QStringLiteral("lib dir 'x'-STAMP/old.txt"), exeName}));
+              withoutStamps(
+                  {QStringLiteral("README"), QStringLiteral("README-STAMP"), QStringLiteral("data \"q\" $z.txt"),
+                   QStringLiteral("keep me.txt"), QStringLiteral("lib dir 'x'"), QStringLiteral("lib dir 'x'/new.txt"),
+                   QStringLiteral("lib dir 'x'-STAMP"), QStringLiteral("lib dir 'x'-STAMP/old.txt"), exeName}));
     EXPECT_EQ(readFile(appPath(QStringLiteral("keep me.txt"))), "mine");
     EXPECT_EQ(readFile(appPath(QStringLiteral("README"))), "the new version's readme");
     for (const QString& name : QDir(appFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
@@ -460,8 +463,8 @@ TEST_F(ScriptTest, SuccessUnderAnotherNameStartsTheNewProgramWithTheReplacedVers
     releaseInitiater(newName);
     ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 30000));
     ASSERT_TRUE(waitForScripts());
-    EXPECT_EQ(records(), (QList<QStringList>{
-                             {appPath(newName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}}));
+    EXPECT_EQ(records(),
+              (QList<QStringList>{{appPath(newName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}}));
     EXPECT_EQ(names(snapshot(appFolder)), QStringList{newName});
     EXPECT_EQ(readFile(appPath(newName)), newBytes);
     EXPECT_EQ(names(snapshot(tmp)), QStringList());
@@ -513,8 +516,7 @@ TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksStartsTheOldP
                        .arg(Vezi::UpdateInitiater::ShellQuote(script)));
     const QString pidFile = reader.Result();
     EXPECT_EQ(QFileInfo(pidFile).absolutePath(), scriptFolder());
-    EXPECT_EQ(QFileInfo(scriptFolder()).permissions() & 0x0777,
-              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    EXPECT_EQ(QFileInfo(scriptFolder()).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     EXPECT_EQ(QFileInfo(scriptFolder()).ownerId(), ::getuid());
     ASSERT_FALSE(QFile::exists(pidFile));
     if (::geteuid() == 0) {
@@ -647,7 +649,7 @@ TEST_P(KillSweepTest, TheFolderHoldsAProgramThatStartsWhereverTheScriptIsKilled)
     newName = GetParam() == Sweep::OtherName ? QStringLiteral("new tool 'v2'") : exeName;
     if (GetParam() == Sweep::FailingMoveIn)
         if (!withoutPermissionOverrideForChildren())
-        GTEST_SKIP() << kNoReadOnlyReason;
+            GTEST_SKIP() << kNoReadOnlyReason;
     buildLayout();
     const QString script = writeHeldScript(newName);
     const QByteArray scriptText = readFile(script);
@@ -674,8 +676,9 @@ TEST_P(KillSweepTest, TheFolderHoldsAProgramThatStartsWhereverTheScriptIsKilled)
         run.start(QStringLiteral("/bin/bash"), {script});
         ASSERT_TRUE(run.waitForFinished(30000)) << "step " << step;
         // What the script started in the background has finished as well.
-        ASSERT_TRUE(waitFor([&] { return runningProgram(appPath(newName)).isEmpty()
-                                         && runningProgram(appPath(exeName)).isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor(
+            [&] { return runningProgram(appPath(newName)).isEmpty() && runningProgram(appPath(exeName)).isEmpty(); },
+            10000));
         expectAProgramThatStarts(step);
         if (!QFile::exists(killed))
             completedAfter = step;
@@ -693,9 +696,13 @@ TEST_P(KillSweepTest, TheFolderHoldsAProgramThatStartsWhereverTheScriptIsKilled)
                   (QStringList{appPath(newName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}));
         EXPECT_EQ(readFile(appPath(newName)), newBytes);
         // The replaced "lib dir" is kept under its stamped name.
-        const QStringList expected{QStringLiteral("a 'first'.txt"), QStringLiteral("keep.txt"),
-                                   QStringLiteral("lib dir"), QStringLiteral("lib dir/new.txt"),
-                                   QStringLiteral("lib dir-STAMP"), QStringLiteral("lib dir-STAMP/old.txt"), newName};
+        const QStringList expected{QStringLiteral("a 'first'.txt"),
+                                   QStringLiteral("keep.txt"),
+                                   QStringLiteral("lib dir"),
+                                   QStringLiteral("lib dir/new.txt"),
+                                   QStringLiteral("lib dir-STAMP"),
+                                   QStringLiteral("lib dir-STAMP/old.txt"),
+                                   newName};
         EXPECT_EQ(withoutStamps(names(snapshot(appFolder))), withoutStamps(expected));
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(script).absolutePath()));
     }

@@ -60,8 +60,8 @@ QStringList listTree(const QString& path)
     QStringList names;
     const QDir root(path);
     std::function<void(const QString&)> walk = [&](const QString& folder) {
-        for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                | QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& info :
+             QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             names << root.relativeFilePath(info.absoluteFilePath());
             if (info.isDir() && !info.isSymLink())
                 walk(info.absoluteFilePath());
@@ -155,9 +155,8 @@ TEST_F(ShellTest, CloseEndsTheCommandAndWhatItStartedWithoutCompleted)
 TEST_F(ShellTest, CompressWritesBesideIntoAFolderOrToTheFileGivenAndKeepsExecuteBits)
 {
     const QString source = makeFolder(base() + QStringLiteral("/My App 'v2' $1"));
-    writeFile(source + QStringLiteral("/run me"), "#!/bin/sh\necho hi\n", QFile::ReadOwner | QFile::WriteOwner
-                                                                               | QFile::ExeOwner | QFile::ReadOther
-                                                                               | QFile::ExeOther);
+    writeFile(source + QStringLiteral("/run me"), "#!/bin/sh\necho hi\n",
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     makeFolder(source + QStringLiteral("/lib \"x\""));
     writeFile(source + QStringLiteral("/lib \"x\"/data.txt"), "data");
 
@@ -320,10 +319,15 @@ TEST_F(ShellTest, CraftedArchivesWriteNothingOutsideAndFail)
         const char* what;
         std::function<void(ZipWriter&)> entries;
     } cases[] = {
-        {"parent folder", [](ZipWriter& z) { z.addFile(QStringLiteral("ok.txt"), "fine"); z.addFile(QStringLiteral("../x"), "evil"); }},
+        {"parent folder",
+         [](ZipWriter& z) {
+             z.addFile(QStringLiteral("ok.txt"), "fine");
+             z.addFile(QStringLiteral("../x"), "evil");
+         }},
         {"parent inside a path", [](ZipWriter& z) { z.addFile(QStringLiteral("a/../../../outside/x"), "evil"); }},
         {"absolute path", [&](ZipWriter& z) { z.addFile(outside + QStringLiteral("/x"), "evil"); }},
-        {"write through a link", [&](ZipWriter& z) {
+        {"write through a link",
+         [&](ZipWriter& z) {
              z.addLink(QStringLiteral("l"), outside);
              z.addFile(QStringLiteral("l/x"), "evil");
          }},

@@ -66,8 +66,7 @@ const TextCase kTexts[] = {
      "Can\u2019t locate this applications Libs folder."},
     {"VeziException.kErrorImproperFunction", Vezi::VeziException::kErrorImproperFunction,
      "This function cannot be used on this platform."},
-    {"VeziException.kErrorMissingUpdateURL", Vezi::VeziException::kErrorMissingUpdateURL,
-     "The update URL is missing."},
+    {"VeziException.kErrorMissingUpdateURL", Vezi::VeziException::kErrorMissingUpdateURL, "The update URL is missing."},
 };
 
 // A translation for exactly the keys it was given, as a .qm file would hold them.

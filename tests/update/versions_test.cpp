@@ -84,8 +84,8 @@ TEST(Versions, TableOfVersionStrings)
 TEST(Versions, NumbersOrderStagesAndFields)
 {
     // Oldest first.
-    const QStringList ordered{"1.2.3d9", "1.2.3a0", "1.2.3a9", "1.2.3b1", "1.2.3", "1.2.3 (7)",
-                              "1.2.4d0", "1.3",     "2",       "10.0.0"};
+    const QStringList ordered{"1.2.3d9",   "1.2.3a0", "1.2.3a9", "1.2.3b1", "1.2.3",
+                              "1.2.3 (7)", "1.2.4d0", "1.3",     "2",       "10.0.0"};
     for (qsizetype i = 1; i < ordered.size(); ++i)
         EXPECT_LT(Vezi::VersionToDouble(ordered[i - 1]), Vezi::VersionToDouble(ordered[i]))
             << ordered[i - 1].toStdString() << " < " << ordered[i].toStdString();
@@ -98,17 +98,12 @@ TEST(Versions, StringsWrittenFromFiveNumbers)
         const char* expected;
     };
     const Case cases[] = {
-        {1, 2, 0, 3, 0, "1.2"},
-        {1, 2, 3, 3, 0, "1.2.3"},
-        {1, 2, 3, 3, 7, "1.2.3 (7)"},
-        {1, 2, 3, 2, 4, "1.2.3b4"},
-        {1, 2, 0, 0, 0, "1.2d0"},
-        {1, 2, 3, 1, 0, "1.2.3a0"},
-        {1, 2, -1, 3, 0, "1.2"},   // a negative bug field is left out
-        {1, 2, 0, 3, -4, "1.2"},   // a final stage number below 1 writes no suffix
-        {1, 2, 0, 2, -4, "1.2b-4"},  // a non-final stage always writes its number
-        {0, 0, 0, 3, 0, "0.0"},
-        {1, 2, 3, 7, 5, "1.2.3 (5)"},  // an unknown stage code is written as final
+        {1, 2, 0, 3, 0, "1.2"},     {1, 2, 3, 3, 0, "1.2.3"},     {1, 2, 3, 3, 7, "1.2.3 (7)"},
+        {1, 2, 3, 2, 4, "1.2.3b4"}, {1, 2, 0, 0, 0, "1.2d0"},     {1, 2, 3, 1, 0, "1.2.3a0"},
+        {1, 2, -1, 3, 0, "1.2"},                                   // a negative bug field is left out
+        {1, 2, 0, 3, -4, "1.2"},                                   // a final stage number below 1 writes no suffix
+        {1, 2, 0, 2, -4, "1.2b-4"},                                // a non-final stage always writes its number
+        {0, 0, 0, 3, 0, "0.0"},     {1, 2, 3, 7, 5, "1.2.3 (5)"},  // an unknown stage code is written as final
     };
     for (const Case& c : cases) {
         const QString written = Vezi::VersionStringFor(c.major, c.minor, c.bug, c.stage, c.nonRelease);

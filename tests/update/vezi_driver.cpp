@@ -35,8 +35,9 @@ TEST(VeziDriver, VersionPrintsTheShortestExactNumber)
         const char* version;
         const char* printed;
     };
-    for (const Case& c : {Case{"1.2.3", "1002003.4\n"}, Case{"1.2.3b4", "1002003.2004\n"},
-                          Case{"1.2.3 (7)", "1002003.4007\n"}, Case{"", "0\n"}, Case{"1.2B3", "1002000.2002999999\n"}}) {
+    for (const Case& c :
+         {Case{"1.2.3", "1002003.4\n"}, Case{"1.2.3b4", "1002003.2004\n"}, Case{"1.2.3 (7)", "1002003.4007\n"},
+          Case{"", "0\n"}, Case{"1.2B3", "1002000.2002999999\n"}}) {
         const DriverRun run = vezi({"version", c.version});
         EXPECT_EQ(run.status, 0) << c.version;
         // Not rounded for show: 1.2b3 really is 1002000.2002999999 as a double.
@@ -57,8 +58,8 @@ TEST(VeziDriver, MalformedVersionIsRefused)
 
 TEST(VeziDriver, WrongUsageShowsTheSubcommands)
 {
-    for (const QStringList& arguments : {QStringList{}, QStringList{"version"}, QStringList{"version", "1", "2"},
-                                         QStringList{"nonsense"}}) {
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{"version"}, QStringList{"version", "1", "2"}, QStringList{"nonsense"}}) {
         const DriverRun run = vezi(arguments);
         EXPECT_EQ(run.status, 2) << arguments.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains("vezi version STRING")) << run.err.toStdString();
@@ -144,7 +145,8 @@ TEST(VeziDriver, CheckRefusesWhatItCannotRun)
         {{"check", "  "}, 1, "vezi: The update URL is missing.\n"},
         {{"check", "http://127.0.0.1:1/", "--stage"}, 2, "vezi check: --stage needs a value\n"},
         {{"check", "http://127.0.0.1:1/", "--stage", "two"}, 2, "vezi check: --stage takes a number: two\n"},
-        {{"check", "http://127.0.0.1:1/", "--app-version", "1.2.x"}, 2,
+        {{"check", "http://127.0.0.1:1/", "--app-version", "1.2.x"},
+         2,
          "vezi check: not a version of the application: 1.2.x\n"},
         {{"check", "http://127.0.0.1:1/", "--colour", "red"}, 2, "vezi check: unknown option --colour\n"},
     };

@@ -77,7 +77,8 @@ QString run(const QString& program, const QStringList& arguments, const QString&
         return QStringLiteral("%1 did not end").arg(program);
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QString::fromUtf8(process.readAllStandardError()) + QStringLiteral(" (status %1)").arg(process.exitCode());
+        return QString::fromUtf8(process.readAllStandardError())
+               + QStringLiteral(" (status %1)").arg(process.exitCode());
     return QString();
 }
 
@@ -121,8 +122,8 @@ QByteArray zipOfTree(const QString& folder, const QList<QPair<QString, QByteArra
     return bytes;
 }
 
-const QString kMustHold =
-    QStringLiteral("The update's archive must hold one folder with the program \"varnolt\" and its files in it.");
+const QString kMustHold = QStringLiteral(
+    "The update's archive must hold one folder with the program \"varnolt\" and its files in it.");
 
 class WindowDownloadTest : public WindowTest {
 protected:
@@ -199,8 +200,9 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
     const QString folder = downloadFolder();
     ASSERT_FALSE(folder.isEmpty());
     // Made for the user alone.
-    EXPECT_FALSE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                                     | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    EXPECT_FALSE(QFileInfo(folder).permissions()
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                    | QFile::ExeOther));
     // The archive is named after the entry's address and gone after the unpacking.
     ASSERT_TRUE(window->Files().Archive().has_value());
     EXPECT_EQ(window->Files().Archive()->NativePath(), folder + "/old");
@@ -577,13 +579,17 @@ TEST_F(WindowDownloadTest, AnArchiveWhoseProgramIsNotInAFolderIsRefusedAtOnceAnd
         QList<QPair<QString, QByteArray>> files;
         QString message;
     } cases[] = {
-        {"flat", {{"varnolt", "#!/bin/sh\n"}, {"lib.so", "lib"}},
+        {"flat",
+         {{"varnolt", "#!/bin/sh\n"}, {"lib.so", "lib"}},
          QStringLiteral("\"lib.so\" in the update is not a folder. ") + kMustHold},
-        {"flat, the program alone", {{"varnolt", "#!/bin/sh\n"}},
+        {"flat, the program alone",
+         {{"varnolt", "#!/bin/sh\n"}},
          QStringLiteral("\"varnolt\" in the update is not a folder. ") + kMustHold},
-        {"folder without the program", {{"app/other", "#!/bin/sh\n"}},
+        {"folder without the program",
+         {{"app/other", "#!/bin/sh\n"}},
          QStringLiteral("The folder \"app\" in the update holds no program \"varnolt\". ") + kMustHold},
-        {"program one level too deep", {{"app/bin/varnolt", "#!/bin/sh\n"}},
+        {"program one level too deep",
+         {{"app/bin/varnolt", "#!/bin/sh\n"}},
          QStringLiteral("The folder \"app\" in the update holds no program \"varnolt\". ") + kMustHold},
     };
     for (const Case& c : cases) {
@@ -600,8 +606,8 @@ TEST_F(WindowDownloadTest, AnArchiveWhoseProgramIsNotInAFolderIsRefusedAtOnceAnd
 TEST_F(WindowDownloadTest, ADownloadStopsAtTheSizeLimitOrWhenTooLittleDiskWouldStayFree)
 {
     const QString tooLarge = QStringLiteral("The update is larger than 256 KiB; it was not downloaded.");
-    const QString tooLittle =
-        QStringLiteral("There is not enough free disk space to download the update: 1 MiB must stay free in %1.");
+    const QString tooLittle = QStringLiteral(
+        "There is not enough free disk space to download the update: 1 MiB must stay free in %1.");
     const qint64 mib = 1 << 20;
     LocalHttpServer::Response endless = LocalHttpServer::Body(QByteArray(16384, 'z'));
     endless.endless = true;
@@ -651,8 +657,8 @@ TEST_F(WindowDownloadTest, ADownloadStopsAtTheSizeLimitOrWhenTooLittleDiskWouldS
 TEST_F(WindowDownloadTest, AnArchiveThatUnpacksBeyondTheLimitsWritesNothingAndIsRefused)
 {
     // 4 MiB of zeros, a few kilobytes in the archive.
-    const QByteArray bomb = zipOfTree(dir.path(), {{"app/varnolt", "#!/bin/sh\n"},
-                                                   {"app/zeros", QByteArray(4 << 20, '\0')}});
+    const QByteArray bomb = zipOfTree(dir.path(),
+                                      {{"app/varnolt", "#!/bin/sh\n"}, {"app/zeros", QByteArray(4 << 20, '\0')}});
     ASSERT_LT(bomb.size(), 64 * 1024);
     const qint64 mib = 1 << 20;
     struct Case {
@@ -711,7 +717,8 @@ TEST_F(WindowDownloadTest, LinksAndSpecialFilesThatCouldReachOutsideAreRefusedAn
         QString message;
         bool rootOnly = false;
     } cases[] = {
-        {"the new version a link to a folder elsewhere", zipOf([&](ZipWriter& z) { z.addLink(QStringLiteral("app"), outside); }),
+        {"the new version a link to a folder elsewhere",
+         zipOf([&](ZipWriter& z) { z.addLink(QStringLiteral("app"), outside); }),
          QStringLiteral("\"app\" in the update is a link, not a folder. ") + kMustHold},
         {"the program a link into the shared temporary folder", zipOf([&](ZipWriter& z) {
              z.addFolder(QStringLiteral("app"));
@@ -741,15 +748,17 @@ TEST_F(WindowDownloadTest, LinksAndSpecialFilesThatCouldReachOutsideAreRefusedAn
              z.addLink(QStringLiteral("app/sub/out"), QStringLiteral("up/../../../../outside"));
          }),
          linkOut.arg(QStringLiteral("app/sub/out"))},
-        {"a FIFO", tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
-                                                                 "./app type=dir mode=0755\n"
-                                                                 "./app/varnolt type=file mode=0755 contents=@@DIR@@/program\n"
-                                                                 "./app/pipe type=fifo mode=0644\n")),
+        {"a FIFO",
+         tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
+                                                       "./app type=dir mode=0755\n"
+                                                       "./app/varnolt type=file mode=0755 contents=@@DIR@@/program\n"
+                                                       "./app/pipe type=fifo mode=0644\n")),
          special.arg(QStringLiteral("app/pipe"))},
-        {"a device node", tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
-                                                                        "./app type=dir mode=0755\n"
-                                                                        "./app/varnolt type=file mode=0755 contents=@@DIR@@/program\n"
-                                                                        "./app/null type=char mode=0666 device=native,1,3\n")),
+        {"a device node",
+         tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
+                                                       "./app type=dir mode=0755\n"
+                                                       "./app/varnolt type=file mode=0755 contents=@@DIR@@/program\n"
+                                                       "./app/null type=char mode=0666 device=native,1,3\n")),
          special.arg(QStringLiteral("app/null")), true},
     };
     for (const Case& c : cases) {
@@ -773,13 +782,14 @@ TEST_F(WindowDownloadTest, LinksAndSpecialFilesThatCouldReachOutsideAreRefusedAn
 TEST_F(WindowDownloadTest, SetUidSetGidAndWorldWritableBitsAreClearedAndInsideLinksKept)
 {
     install(served("/modes.zip",
-                   tarFromDescription(dir.path(), QStringLiteral("#mtree\n"
-                                                                 "./app type=dir mode=02777\n"
-                                                                 "./app/varnolt type=file mode=04755 contents=@@DIR@@/program\n"
-                                                                 "./app/helper type=file mode=02777 contents=@@DIR@@/program\n"
-                                                                 "./app/bin type=dir mode=0755\n"
-                                                                 "./app/bin/current type=link link=../varnolt\n"
-                                                                 "./app/self type=link link=.\n"))));
+                   tarFromDescription(dir.path(),
+                                      QStringLiteral("#mtree\n"
+                                                     "./app type=dir mode=02777\n"
+                                                     "./app/varnolt type=file mode=04755 contents=@@DIR@@/program\n"
+                                                     "./app/helper type=file mode=02777 contents=@@DIR@@/program\n"
+                                                     "./app/bin type=dir mode=0755\n"
+                                                     "./app/bin/current type=link link=../varnolt\n"
+                                                     "./app/self type=link link=.\n"))));
     ASSERT_TRUE(waitForStage(Stage::InstallReady)) << probe().lblInstallMessage()->text().toStdString();
     const QString app = probe().initiater()->ReplacementAppFolder->NativePath();
     // Root unpacks the modes as the archive has them; anybody else through the umask.

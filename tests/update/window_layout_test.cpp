@@ -112,8 +112,8 @@ TEST_F(WindowLayoutTest, LabelsFontsAndColours)
         bool wraps;
     };
     const LabelRow rows[] = {
-        {p.lblMain(), 0x000000, true, 14, false},       {p.lblSecondary(), 0x800040, false, 12, true},
-        {p.Label1(), 0x0000FF, true, 0, false},         {p.lblInstallMessage(), 0x000000, false, 0, true},
+        {p.lblMain(), 0x000000, true, 14, false},    {p.lblSecondary(), 0x800040, false, 12, true},
+        {p.Label1(), 0x0000FF, true, 0, false},      {p.lblInstallMessage(), 0x000000, false, 0, true},
         {p.lblVersions(), 0x0000FF, true, 0, false},
     };
     for (const LabelRow& row : rows) {

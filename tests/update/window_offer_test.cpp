@@ -53,8 +53,7 @@ TEST_F(WindowOfferTest, VersionsAreListedNewestFirstAndTheNewestIsShown)
     EXPECT_TRUE(p.pumUpdates()->isVisible());
     EXPECT_TRUE(p.lblVersions()->isVisible());
     EXPECT_EQ(p.lblMain()->text(), "A new version of Varnolt is available!");
-    EXPECT_EQ(p.lblSecondary()->text(),
-              "You have version 1.0 and there are multiple updates available. Install one?");
+    EXPECT_EQ(p.lblSecondary()->text(), "You have version 1.0 and there are multiple updates available. Install one?");
     EXPECT_EQ(p.checker(), checker);
     EXPECT_EQ(p.stage(), Stage::ChoosingUpdate);
     EXPECT_FALSE(p.pbProgress()->isVisible());
@@ -199,13 +198,12 @@ TEST_F(WindowOfferTest, LinksInTheNotesNeverNavigateAndNewWindowLinksGoToTheBrow
 TEST_F(WindowOfferTest, NewWindowLinksThatAreNotWebAddressesGoNowhere)
 {
     EntryOptions options;
-    options.notes = QStringLiteral(
-        "<p><a target=\"_blank\" href=\"file:///etc/passwd\">file</a> "
-        "<a target=\"_blank\" href=\"javascript:alert(1)\">script</a> "
-        "<a target=\"_blank\" href=\"smb://server/share\">share</a> "
-        "<a target=\"_blank\" href=\"x-opener:run\">custom</a> "
-        "<a target=\"_blank\" href=\"notes/next.html\">relative</a> "
-        "<a target=\"_blank\" href=\"https://example.invalid/ok\">web</a></p>");
+    options.notes = QStringLiteral("<p><a target=\"_blank\" href=\"file:///etc/passwd\">file</a> "
+                                   "<a target=\"_blank\" href=\"javascript:alert(1)\">script</a> "
+                                   "<a target=\"_blank\" href=\"smb://server/share\">share</a> "
+                                   "<a target=\"_blank\" href=\"x-opener:run\">custom</a> "
+                                   "<a target=\"_blank\" href=\"notes/next.html\">relative</a> "
+                                   "<a target=\"_blank\" href=\"https://example.invalid/ok\">web</a></p>");
     openWindow(makeChecker(), {entry("1.1", options)});
     for (const char* link : {"file", "script", "share", "custom", "relative"})
         clickLink(probe().hvNotes(), QString::fromLatin1(link));

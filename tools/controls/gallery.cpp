@@ -58,8 +58,7 @@ void hover(BlackButton* b)
 void press(BlackButton* b)
 {
     const QPointF at(5, 5);
-    QMouseEvent down(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent down(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(b, &down);
 }
 
@@ -84,10 +83,12 @@ int main(int argc, char** argv)
     button(content, QStringLiteral("Select Database"), 438, 14);
 
     BlackListbox* tables = list(content, 20, 50, 180, 300);
-    for (int i = 0; i < 40; ++i) tables->AddRow(QStringLiteral("table_%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    for (int i = 0; i < 40; ++i)
+        tables->AddRow(QStringLiteral("table_%1").arg(i + 1, 2, 10, QLatin1Char('0')));
     tables->setListIndex(2);
     BlackListbox* fields = list(content, 210, 50, 180, 300);
-    for (const char* f : {"id", "name", "price", "created", "in_stock"}) fields->AddRow(QString::fromLatin1(f));
+    for (const char* f : {"id", "name", "price", "created", "in_stock"})
+        fields->AddRow(QString::fromLatin1(f));
     fields->setEnabled(false);
 
     BlackButton* idle = button(content, QStringLiteral("Create Code"), 420, 50);

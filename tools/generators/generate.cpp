@@ -59,7 +59,8 @@ bool hasTable(const QString& table)
     QString literal = table;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
     SQLCommandMBS cmd(Common::CurrentDB.get(),
-                      QStringLiteral("select count(*) n from sqlite_master where type in ('table', 'view') and name = '")
+                      QStringLiteral(
+                          "select count(*) n from sqlite_master where type in ('table', 'view') and name = '")
                           + literal + QStringLiteral("'"),
                       0);
     cmd.Execute();
@@ -86,7 +87,8 @@ int main(int argc, char** argv)
         {QStringLiteral("json"), CodeCutting::CreateJSONFile},
     };
     if (args.size() != 5 || !generators.count(args[3]))
-        return fail(QStringLiteral("usage: generate [--today YYYY-MM-DD] <database> <table> <xml|mbs|swift|json> <output>"));
+        return fail(
+            QStringLiteral("usage: generate [--today YYYY-MM-DD] <database> <table> <xml|mbs|swift|json> <output>"));
 
     const QString database = args[1], table = args[2], output = QFileInfo(args[4]).absoluteFilePath();
     if (!QFileInfo(database).isFile())

@@ -47,8 +47,8 @@ int main(int argc, char** argv)
     else
         return usage();
     try {
-        const classrun::RoundTripReport r =
-            classrun::RoundTrip(args[1], args[2], kind, args.size() == 6 ? args[5] : QString());
+        const classrun::RoundTripReport r = classrun::RoundTrip(args[1], args[2], kind,
+                                                                args.size() == 6 ? args[5] : QString());
         if (!r.refused.isEmpty()) {
             print(QStringLiteral("refused: ") + r.refused);
             return 3;

@@ -37,7 +37,6 @@ struct Command {
     int (*run)(const QStringList& arguments);
 };
 
-
 // The shortest decimal text that reads back as exactly the same double.
 QString shortestText(double value)
 {

@@ -52,7 +52,10 @@ bool pretendVersion(const QString& version)
     host.MinorVersion = m.captured(2).toInt();
     host.BugVersion = m.captured(3).toInt();
     const QString stage = m.captured(4);
-    host.StageCode = stage == QLatin1String("d") ? 0 : stage == QLatin1String("a") ? 1 : stage == QLatin1String("b") ? 2 : 3;
+    host.StageCode = stage == QLatin1String("d")   ? 0
+                     : stage == QLatin1String("a") ? 1
+                     : stage == QLatin1String("b") ? 2
+                                                   : 3;
     host.NonReleaseVersion = !stage.isEmpty() ? m.captured(5).toInt() : m.captured(6).toInt();
     Vezi::SetHost(host);
     return Vezi::VersionToDouble(Vezi::AppVersionString()) == Vezi::VersionToDouble(version);

@@ -19,10 +19,10 @@ int UnpackCommand(const QStringList& arguments)
     zipper.Decompress(FolderItem(archive), FolderItem(folder));
     if (zipper.ErrorCode() != 0) {
         const QString message = zipper.Result().trimmed();
-        PrintLine(stderr, QStringLiteral("vezi: ")
-                              + (message.isEmpty()
-                                     ? QStringLiteral("unpacking failed with status %1").arg(zipper.ErrorCode())
-                                     : message));
+        PrintLine(stderr,
+                  QStringLiteral("vezi: ")
+                      + (message.isEmpty() ? QStringLiteral("unpacking failed with status %1").arg(zipper.ErrorCode())
+                                           : message));
         return 1;
     }
     PrintLine(stdout, QStringLiteral("ok"));

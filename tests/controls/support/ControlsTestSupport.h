@@ -55,8 +55,8 @@ inline int alphaAt(const QImage& image, int x, int y)
 inline void wheel(QWidget* target, QPoint at, int deltaX, int deltaY)
 {
     const QPoint pixels(-deltaX, -deltaY);
-    QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), pixels, pixels * 8,
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(at), QPointF(target->mapToGlobal(at)), pixels, pixels * 8, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
 }
 

@@ -13,13 +13,14 @@
 namespace fixture {
 
 // Table names of the standard content.
-inline const QString kAllTypes = QStringLiteral("all_types");      // integer key id, one column per declared type
-inline const QString kUnmatched = QStringLiteral("unmatched");     // BLOB first, REAL after INTEGER, ...
-inline const QString kTextKey = QStringLiteral("text_key");        // code TEXT PRIMARY KEY
-inline const QString kComposite = QStringLiteral("composite_key"); // PRIMARY KEY (a, b)
+inline const QString kAllTypes = QStringLiteral("all_types");       // integer key id, one column per declared type
+inline const QString kUnmatched = QStringLiteral("unmatched");      // BLOB first, REAL after INTEGER, ...
+inline const QString kTextKey = QStringLiteral("text_key");         // code TEXT PRIMARY KEY
+inline const QString kComposite = QStringLiteral("composite_key");  // PRIMARY KEY (a, b)
 inline const QString kNoKey = QStringLiteral("no_key");
-inline const QString kLongName = QStringLiteral("long_name");      // key column with a 70-byte name
-inline const QString kOddNames = QString::fromUtf8("my \"odd\" t\xC3\xA4" "ble"); // my "odd" täble
+inline const QString kLongName = QStringLiteral("long_name");  // key column with a 70-byte name
+inline const QString kOddNames = QString::fromUtf8("my \"odd\" t\xC3\xA4"
+                                                   "ble");  // my "odd" täble
 inline const QString kEmpty = QStringLiteral("empty_table");
 inline const QString kBooleans = QStringLiteral("only_booleans");  // every column boolean, no key
 

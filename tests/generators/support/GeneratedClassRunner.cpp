@@ -24,9 +24,10 @@ QRegularExpressionMatch full(const QString& pattern, const QString& text)
     static std::map<QString, QRegularExpression> compiled;
     auto it = compiled.find(pattern);
     if (it == compiled.end())
-        it = compiled.emplace(pattern, QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
-                                                          QRegularExpression::CaseInsensitiveOption
-                                                              | QRegularExpression::UseUnicodePropertiesOption))
+        it = compiled
+                 .emplace(pattern, QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$"),
+                                                      QRegularExpression::CaseInsensitiveOption
+                                                          | QRegularExpression::UseUnicodePropertiesOption))
                  .first;
     return it->second.match(text);
 }
@@ -230,7 +231,8 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
             const unsigned char* t = sqlite3_column_text(stmt, c);
             cell.text = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
             if (cell.storage == SQLITE_BLOB)
-                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+                cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                                        sqlite3_column_bytes(stmt, c));
             row.push_back(cell);
         }
         result.rows.push_back(row);
@@ -315,8 +317,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
         }
     }
     if (r.hasError())
-        fail("the project item is not well-formed XML: " + r.errorString() + " at line " +
-             QString::number(r.lineNumber()));
+        fail("the project item is not well-formed XML: " + r.errorString() + " at line "
+             + QString::number(r.lineNumber()));
     return cls;
 }
 
@@ -372,7 +374,8 @@ std::vector<Stmt> parseBlock(const QStringList& lines, int& i, const std::functi
                 fail("catch line: " + lines[i]);
             s.text = c.captured(1);
             ++i;
-            s.otherwise = parseBlock(lines, i, [](const QString& l) { return l.compare("end try", Qt::CaseInsensitive) == 0; });
+            s.otherwise = parseBlock(lines, i,
+                                     [](const QString& l) { return l.compare("end try", Qt::CaseInsensitive) == 0; });
             if (i >= lines.size())
                 fail("try without end try");
             ++i;
@@ -527,12 +530,8 @@ struct XojoObject::Impl {
     {
         for (const Stmt& s : block) {
             switch (s.kind) {
-            case Stmt::If:
-                execBlock(truth(eval(s.text, f)) ? s.body : s.otherwise, f);
-                break;
-            case Stmt::Try:
-                try {
-                    execBlock(s.body, f);
+            case Stmt::If: execBlock(truth(eval(s.text, f)) ? s.body : s.otherwise, f); break;
+            case Stmt::Try: try { execBlock(s.body, f);
                 } catch (const XojoSqlError& e) {
                     f.locals[lower(s.text)] = Value::Text(e.message, "Exception");
                     execBlock(s.otherwise, f);
@@ -621,7 +620,8 @@ struct XojoObject::Impl {
         } else if ((m = full(R"re(if (.+?) then (.+))re", line)).hasMatch()) {
             if (truth(eval(m.captured(1), f)))
                 exec(m.captured(2), f);
-        } else if ((m = full(R"re(dim (\w+) As (String|Integer|Int64|Boolean|Double)(?: = (.+))?)re", line)).hasMatch()) {
+        } else if ((m = full(R"re(dim (\w+) As (String|Integer|Int64|Boolean|Double)(?: = (.+))?)re", line))
+                       .hasMatch()) {
             Value v = defaultOf(m.captured(2));
             if (!m.captured(3).isEmpty())
                 v = convertTo(eval(m.captured(3), f), m.captured(2));
@@ -630,7 +630,8 @@ struct XojoObject::Impl {
             for (const QString& name : m.captured(1).split(", "))
                 f.locals[lower(name)] = Value::Text("");
         } else if ((m = full(R"re((Self\.\w+|\w+)\.TotalSeconds = (.+))re", line)).hasMatch()) {
-            const QString target = m.captured(1).startsWith("Self.", Qt::CaseInsensitive) ? m.captured(1).mid(5) : m.captured(1);
+            const QString target = m.captured(1).startsWith("Self.", Qt::CaseInsensitive) ? m.captured(1).mid(5)
+                                                                                          : m.captured(1);
             Value* slot = lookup(target, f, m.captured(1).startsWith("Self.", Qt::CaseInsensitive));
             if (!slot || !slot->isDate())
                 fail("TotalSeconds of a Nil or no Date: " + line);
@@ -652,7 +653,8 @@ struct XojoObject::Impl {
                 dbErrorMessage = e.what();
             }
             f.cursors[lower(m.captured(1))] = c;
-        } else if ((m = full(R"re((?:dim )?(\w+)(?: As)? (?:= )?new SQLCommandMBS\((\w+), (.+)\))re", line)).hasMatch()) {
+        } else if ((m = full(R"re((?:dim )?(\w+)(?: As)? (?:= )?new SQLCommandMBS\((\w+), (.+)\))re", line))
+                       .hasMatch()) {
             needApi(XojoApi::MBS, line);
             if (m.captured(2).compare("dbConnect", Qt::CaseInsensitive) != 0)
                 fail("a command on another connection: " + line);
@@ -689,7 +691,8 @@ struct XojoObject::Impl {
             cell.storage = SQLITE_BLOB;
             cell.bytes = v.binary ? v.s.toLatin1() : v.s.toUtf8();
             c->params[m.captured(2)] = cell;
-        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Double|Boolean|Date)\((.+)\))re", line)).hasMatch()) {
+        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Double|Boolean|Date)\((.+)\))re", line))
+                       .hasMatch()) {
             needApi(XojoApi::MBS, line);
             auto c = cursor(m.captured(1), f);
             if (!c)
@@ -803,8 +806,9 @@ struct XojoObject::Impl {
             return dt ? Value::DateAt(kXojoEpoch.msecsTo(*dt) / 1000.0) : Value::Nil();
         }
         if (a == "booleanvalue" || a == "asbool")
-            return Value::Bool(cell.storage == SQLITE_TEXT ? cell.text.compare("true", Qt::CaseInsensitive) == 0 || cell.text == "1"
-                                                           : cell.d != 0);
+            return Value::Bool(cell.storage == SQLITE_TEXT
+                                   ? cell.text.compare("true", Qt::CaseInsensitive) == 0 || cell.text == "1"
+                                   : cell.d != 0);
         fail("field accessor " + accessor);
     }
 
@@ -1130,7 +1134,8 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
     QString sName = QStringLiteral("s");
     auto usual = [&](QString e) {
         if (sName != QLatin1String("s"))
-            e.replace(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(sName) + QStringLiteral("(?=[\\[.])")),
+            e.replace(QRegularExpression(QStringLiteral("\\b") + QRegularExpression::escape(sName)
+                                         + QStringLiteral("(?=[\\[.])")),
                       QStringLiteral("s"));
         return e;
     };
@@ -1186,7 +1191,10 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             const Value a = valueOf(m.captured(1)), b = valueOf(m.captured(2));
             if (a.type != b.type)
                 fail("!= on " + a.type + " and " + b.type);
-            const bool same = a.isInteger() ? a.i == b.i : a.isText() ? a.s == b.s : a.isBool() ? a.b == b.b : a.d == b.d;
+            const bool same = a.isInteger() ? a.i == b.i
+                              : a.isText()  ? a.s == b.s
+                              : a.isBool()  ? a.b == b.b
+                                            : a.d == b.d;
             return Value::Bool(!same, "Bool");
         }
         if ((m = full(R"re((\S+) == (-?\d+))re", e)).hasMatch()) {
@@ -1338,7 +1346,8 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
                 fail("rows read before dbRows");
             s = rows[0];
             haveS = true;
-        } else if ((m = full(R"re((\S+) = nextTableID\(tableName: "([^"]*)", IDName: "([^"]*)"\))re", line)).hasMatch()) {
+        } else if ((m = full(R"re((\S+) = nextTableID\(tableName: "([^"]*)", IDName: "([^"]*)"\))re", line))
+                       .hasMatch()) {
             // The target project's next id: one more than the largest.
             auto quoted = [](QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; };
             const ResultSet r = mDb.Run("SELECT coalesce(max(" + quoted(m.captured(3)) + "), 0) + 1 FROM "

@@ -68,7 +68,7 @@ struct Cell {
     int storage = 5;  // SQLITE_INTEGER 1, FLOAT 2, TEXT 3, BLOB 4, NULL 5
     qint64 i = 0;
     double d = 0;
-    QString text;  // sqlite3_column_text
+    QString text;      // sqlite3_column_text
     QByteArray bytes;  // a BLOB's bytes (sqlite3_column_blob); bound as the blob when storage is BLOB
 };
 using Row = std::vector<Cell>;
@@ -123,8 +123,8 @@ public:
     XojoObject(XojoClass cls, ScratchDb& db, XojoApi api);
     ~XojoObject();
 
-    void Call(const QString& method);           // Constructor (the MBS one gets the connection), SaveData, Delete
-    void SetKey(const Value& v);                 // the key property's Set accessor
+    void Call(const QString& method);  // Constructor (the MBS one gets the connection), SaveData, Delete
+    void SetKey(const Value& v);       // the key property's Set accessor
     void Set(const QString& property, const Value& v);  // a plain property (typed by its declaration)
     Value Get(const QString& property) const;
     const XojoClass& Class() const { return mClass; }
@@ -142,7 +142,7 @@ struct SwiftClass {
     std::map<QString, QString> types;     // property -> Swift type
     std::map<QString, QString> defaults;  // property -> default literal
     QStringList firstInit, loadBody, setIDBody, saveBody;
-    QStringList loadParameters;           // parameter names of init(id:...), in order
+    QStringList loadParameters;  // parameter names of init(id:...), in order
 
     static SwiftClass FromSource(const QString& text);
 };
@@ -151,7 +151,7 @@ class SwiftObject {
 public:
     SwiftObject(SwiftClass cls, ScratchDb& db);
 
-    void Init();                                   // init ()
+    void Init();                                            // init ()
     void InitWithKey(const std::vector<Value>& keyValues);  // init (id : ..., other key columns)
     void SaveData();
     void Set(const QString& property, const Value& v);

@@ -67,8 +67,7 @@ inline void PrintTo(const GoldenCase& c, std::ostream* os)
 inline std::vector<GoldenCase> GoldenCases()
 {
     std::vector<GoldenCase> cases;
-    const QString text =
-        QString::fromUtf8(readFile(sourcePath(QStringLiteral("tests/generators/golden/cases.tsv"))));
+    const QString text = QString::fromUtf8(readFile(sourcePath(QStringLiteral("tests/generators/golden/cases.tsv"))));
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1Char('#')))
             continue;
@@ -81,9 +80,9 @@ inline std::vector<GoldenCase> GoldenCases()
 // The golden file of one generator's output for a case ("<missing>" when there is none).
 inline QString GoldenText(const char* folder, const GoldenCase& c, const char* ext)
 {
-    return QString::fromUtf8(readFile(sourcePath(QStringLiteral("tests/generators/golden/%1/%2.%3")
-                                                     .arg(QLatin1String(folder), QString::fromStdString(c.name),
-                                                          QLatin1String(ext)))));
+    return QString::fromUtf8(
+        readFile(sourcePath(QStringLiteral("tests/generators/golden/%1/%2.%3")
+                                .arg(QLatin1String(folder), QString::fromStdString(c.name), QLatin1String(ext)))));
 }
 
 // Compares two texts line by line first, so a failure names the first line

@@ -109,7 +109,11 @@ Value ValueOf(const Cell& cell, const QString& type)
 
 QString RoundTripReport::summary() const
 {
-    return QStringLiteral("rows %1, unchanged %2, changed %3, failed %4").arg(rows).arg(unchanged).arg(changed).arg(failed);
+    return QStringLiteral("rows %1, unchanged %2, changed %3, failed %4")
+        .arg(rows)
+        .arg(unchanged)
+        .arg(changed)
+        .arg(failed);
 }
 
 QStringList TablesOf(const QString& databasePath)
@@ -118,10 +122,13 @@ QStringList TablesOf(const QString& databasePath)
     QStringList tables;
     sqlite3_stmt* stmt = nullptr;
     const bool ok = sqlite3_open_v2(databasePath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-                    && sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
-                                              "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
-                                          -1, &stmt, nullptr) == SQLITE_OK;
-    const std::string message = ok ? std::string() : "cannot read " + databasePath.toStdString() + ": " + sqlite3_errmsg(db);
+                    && sqlite3_prepare_v2(db,
+                                          "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE "
+                                          "'sqlite\\_%' ESCAPE '\\' ORDER BY name",
+                                          -1, &stmt, nullptr)
+                           == SQLITE_OK;
+    const std::string message = ok ? std::string()
+                                   : "cannot read " + databasePath.toStdString() + ": " + sqlite3_errmsg(db);
     while (ok && sqlite3_step(stmt) == SQLITE_ROW)
         tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
@@ -142,8 +149,11 @@ RoundTripReport RoundTrip(const QString& databasePath, const QString& table, Cla
     }
     // The key as the class sees it, from the schema reader the generator used.
     CodeCutting::SetupFields(table);
-    const CodeCutting::classgen::ClassTable t = CodeCutting::classgen::CurrentClassTable(
-        table, kind == ClassKind::Swift ? CodeCutting::classgen::Language::Swift : CodeCutting::classgen::Language::Xojo, {});
+    const CodeCutting::classgen::ClassTable t =
+        CodeCutting::classgen::CurrentClassTable(table,
+                                                 kind == ClassKind::Swift ? CodeCutting::classgen::Language::Swift
+                                                                          : CodeCutting::classgen::Language::Xojo,
+                                                 {});
     QStringList allColumns;
     for (const structField& f : CodeCutting::Flds)
         allColumns << f.FullName;
@@ -169,8 +179,9 @@ RoundTripReport RoundTrip(const QString& databasePath, const QString& table, Cla
         cellList << CellExpression(c);
     const QString from = QStringLiteral(" FROM ") + Quoted(table);
     const QString cells = cellList.join(QStringLiteral(" || char(31) || "));
-    const ResultSet before = db.Run(QStringLiteral("SELECT ") + keyList.join(QStringLiteral(", ")) + QStringLiteral(", ")
-                                    + cells + from + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    const ResultSet before = db.Run(QStringLiteral("SELECT ") + keyList.join(QStringLiteral(", "))
+                                    + QStringLiteral(", ") + cells + from
+                                    + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
     auto count = [&] { return db.Run(QStringLiteral("SELECT count(*)") + from).rows.at(0).at(0).i; };
     const qint64 rowsBefore = count();
 

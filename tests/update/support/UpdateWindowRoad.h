@@ -173,8 +173,9 @@ protected:
     QString tmp;  // the system's temporary folder for the test (TMPDIR)
     ScopedDialogs dialogs;
     LocalHttpServer server;
-    std::optional<QByteArray> savedTmpdir =
-        qEnvironmentVariableIsSet("TMPDIR") ? std::optional<QByteArray>(qgetenv("TMPDIR")) : std::nullopt;
+    std::optional<QByteArray> savedTmpdir = qEnvironmentVariableIsSet("TMPDIR")
+                                                ? std::optional<QByteArray>(qgetenv("TMPDIR"))
+                                                : std::nullopt;
     std::shared_ptr<Vezi::UpdateInitiater> appHolder;  // the application object's member
     std::optional<platform::ScopedOverride<&Vezi::SetHost>> host;
     std::optional<platform::ScopedOverride<&Vezi::SetPendingUpdateHolder>> holder;

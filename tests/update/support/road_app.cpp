@@ -50,9 +50,9 @@ int record(int argc, char** argv)
     if (path.isEmpty())
         return 2;
     QFile self(QStringLiteral("/proc/self/exe"));
-    const QByteArray digest =
-        self.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(self.readAll(), QCryptographicHash::Md5).toHex()
-                                       : QByteArray();
+    const QByteArray digest = self.open(QIODevice::ReadOnly)
+                                  ? QCryptographicHash::hash(self.readAll(), QCryptographicHash::Md5).toHex()
+                                  : QByteArray();
     QFile out(QFile::decodeName(path));
     if (!out.open(QIODevice::Append))
         return 3;
