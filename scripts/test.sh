@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: first in build/ (and
-# checks that the golden files are what the generators write), then once more
+# Installs what is missing, checks that the C++ sources are in the house style
+# (./scripts/format.sh --check), builds, and runs every test: first in build/
+# (and checks that the golden files are what the generators write), then once more
 # in build-asan/ with AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer. SANITIZE=0 runs the first suite only, SANITIZE=1 the
 # sanitizer suite only. Arguments go to ctest. The test programs give up
@@ -18,6 +19,12 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@"
 }
 
+# The C++ sources are in the style of .clang-format.
+check_format() {
+  ./scripts/setup.sh
+  ./scripts/format.sh --check
+}
+
 # The golden files are what the generators write today: remade into a scratch
 # folder and compared, so that a generator change cannot land without them.
 check_golden() {
@@ -30,10 +37,12 @@ case "${SANITIZE:-}" in
     run_suite build-asan "$@"
     ;;
   0)
+    check_format
     run_suite build "$@"
     check_golden
     ;;
   *)
+    check_format
     SANITIZE=0 run_suite build "$@"
     check_golden
     echo "== the same tests with AddressSanitizer, UBSan and LeakSanitizer (build-asan/) =="
