@@ -5,6 +5,7 @@
 
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <string>
 
 #include <functional>
 
@@ -197,6 +198,26 @@ QStringList method(const QString& name, const QString& params, const QStringList
         << "<ItemResult>" + result + "</ItemResult>"
         << "</Method>";
     return out;
+}
+
+// The document's texts as an XML parser reads them (white space between
+// elements left out), or what the parser could not read.
+struct DocumentTexts {
+    QStringList texts;
+    std::string error;
+};
+
+DocumentTexts textsOf(const QString& document)
+{
+    QXmlStreamReader xml(document);
+    DocumentTexts read;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
+            read.texts << xml.text().toString();
+    }
+    if (xml.hasError())
+        read.error = xml.errorString().toStdString() + " at line " + std::to_string(xml.lineNumber());
+    return read;
 }
 
 }  // namespace
@@ -450,13 +471,9 @@ TEST(RBClassDocument, MarkupInEveryTextStillGivesAWellFormedDocument)
     c.Structure_New("S" + odd);
     c.Structure_SourceLine(odd);
 
-    QXmlStreamReader xml(c.SourceCode());
-    QStringList texts;
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
-            texts << xml.text().toString();
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    const DocumentTexts read = textsOf(c.SourceCode());
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    const QStringList& texts = read.texts;
     for (const QString& expected :
          QStringList{"DB" + odd, odd, "M" + odd, "Sub M" + odd + "(p As " + odd + ")", "if x <> y and s = \"&\" then",
                      "(p As " + odd + ")", "E" + odd, "P" + odd, "P" + odd + " As " + odd,
@@ -570,13 +587,9 @@ TEST(RBClassDocument, CarriageReturnsTabsAndLineFeedsReadBackWhole)
           QString("<SourceLine>a As Integer&#13;</SourceLine>")})
         EXPECT_TRUE(document.contains(line + "\n")) << line.toStdString();
 
-    QXmlStreamReader xml(document);
-    QStringList texts;
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::Characters && !xml.isWhitespace())
-            texts << xml.text().toString();
-    }
-    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line " << xml.lineNumber();
+    const DocumentTexts read = textsOf(document);
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    const QStringList& texts = read.texts;
     for (const QString& expected :
          {"DB" + v, "M" + v, "(" + v + ")", "E" + v, "P" + v, "P" + v + " As " + v + " = " + v, "mK" + v, "K" + v,
           "k" + v, v + "&", "S" + v, QString("x = \"\r\""), QString("\tindented"), QString("a As Integer\r")})

@@ -108,10 +108,7 @@ protected:
         archive.addFolder(QStringLiteral("Varnolt"));
         archive.addFile(QStringLiteral("Varnolt/varnolt"), newProgram, 0100755);
         archive.addFile(QStringLiteral("Varnolt/NEWS.txt"), "What is new in 9.0");
-        const QString zipPath = dir.filePath(QStringLiteral("Varnolt-9.0.zip"));
-        ASSERT_TRUE(archive.save(zipPath));
-        zip = readFile(zipPath);
-        QFile::remove(zipPath);
+        zip = archive.bytes();
         server.Route("/downloads/Varnolt-9.0.zip", LocalHttpServer::Body(zip));
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -232,10 +229,7 @@ TEST_F(EndToEnd, AnArchiveWithoutItsFolderIsRefusedAtOnceAndNothingIsLeftForLate
     ZipWriter flat;
     flat.addFile(QStringLiteral("varnolt"), newProgram, 0100755);
     flat.addFile(QStringLiteral("NEWS.txt"), "What is new in 9.0");
-    const QString zipPath = dir.filePath(QStringLiteral("flat.zip"));
-    ASSERT_TRUE(flat.save(zipPath));
-    zip = readFile(zipPath);
-    QFile::remove(zipPath);
+    zip = flat.bytes();
     server.Route("/downloads/Varnolt-9.0.zip", LocalHttpServer::Body(zip));
     publish(md5(zip));
     const QMap<QString, QString> before = snapshot(appFolder);

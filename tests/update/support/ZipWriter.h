@@ -21,7 +21,8 @@ public:
     void addFolder(const QString& name) { add(name.endsWith('/') ? name : name + '/', {}, 040755); }
     void addLink(const QString& name, const QString& target) { add(name, target.toUtf8(), 0120777); }
 
-    bool save(const QString& path) const
+    // The whole archive.
+    QByteArray bytes() const
     {
         QByteArray archive = mLocal;
         const quint32 centralStart = quint32(archive.size());
@@ -36,6 +37,12 @@ public:
         put32(end, centralStart);
         put16(end, 0);
         archive += end;
+        return archive;
+    }
+
+    bool save(const QString& path) const
+    {
+        const QByteArray archive = bytes();
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(archive) == archive.size();
     }
