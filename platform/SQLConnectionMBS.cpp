@@ -35,6 +35,12 @@ int SetBusyTimeout(int milliseconds)
     return std::exchange(busyTimeout(), milliseconds > 0 ? milliseconds : 0);
 }
 
+bool IsSqlKeyword(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return sqlite3_keyword_check(utf8.constData(), static_cast<int>(utf8.size())) != 0;
+}
+
 }  // namespace platform
 
 namespace {

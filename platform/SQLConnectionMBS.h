@@ -50,6 +50,9 @@ int BusyTimeout();
 // Sets that wait for every Connect and Execute from now on (0 or less: no
 // wait); returns the previous one.
 int SetBusyTimeout(int milliseconds);
+// True when name is a keyword of the linked SQLite (any letter case), so that
+// SQL must quote it to use it as a name.
+bool IsSqlKeyword(const QString& name);
 }  // namespace platform
 
 // Selects the built-in SQLite engine. Returns false when it cannot be used.
