@@ -141,9 +141,13 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
     t.sqlTable = SqlName(table);
     t.key = PrimaryField;
     t.keyCode = PrimaryField.isEmpty() ? TypeCode::Unknown : PrimaryFieldType;
+    // The key column is the one the schema marks, never one whose name merely
+    // looks alike (a cut name, another case).
     for (const structField& f : Flds) {
-        if (!t.key.isEmpty() && f.Name.compare(t.key, Qt::CaseInsensitive) == 0)
+        if (!t.key.isEmpty() && f.fPK == 1) {
+            t.keyName = f.FullName;
             continue;
+        }
         ClassColumn c;
         static_cast<structField&>(c) = f;
         t.columns.push_back(c);
@@ -155,7 +159,7 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
         // of its names that no column of the table takes for itself.
         auto taken = [&](const QString& name) {
             for (const structField& f : Flds)
-                if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+                if (SameColumnName(f.FullName, name))
                     return true;
             return false;
         };
@@ -174,10 +178,8 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
                     .arg(table)
                     .toStdString());
     }
-    t.keyName = t.key;
-    for (const structField& f : Flds)
-        if (!t.rowidKey && f.Name == t.key)
-            t.keyName = f.FullName;
+    if (t.rowidKey)
+        t.keyName = t.key;
     t.keySql = SqlName(t.keyName);
 
     // Properties: the key's first, then the columns', each unique.
@@ -219,7 +221,7 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
     if (!t.rowidKey)
         for (qsizetype k = 1; k < KeyFields.size(); ++k)
             for (const ClassColumn& c : t.columns)
-                if (c.Name == KeyFields[k])
+                if (c.FullName == KeyFields[k])
                     t.otherKeys.push_back(c);
     return t;
 }
@@ -227,7 +229,7 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
 bool ClassTable::isOtherKey(const structField& column) const
 {
     for (const ClassColumn& k : otherKeys)
-        if (k.Name == column.Name)
+        if (k.FullName == column.FullName)
             return true;
     return false;
 }

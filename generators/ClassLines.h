@@ -81,7 +81,8 @@ struct ClassTable {
     QString table;
     QString sqlTable;                      // the table's name in SQL
     QString key;                           // the key column, or the row-id name for a keyless table
-    QString keyName;                       // the key column's full name (key may be cut to 60 bytes)
+    QString keyName;                       // the key column's full name (key may be cut to 60 bytes):
+                                           // what addresses the key
     QString keyProp;                       // the key's property
     QString keySql;                        // the key's name in SQL
     TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)

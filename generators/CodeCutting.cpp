@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 namespace Common {
 std::unique_ptr<SQLConnectionMBS> CurrentDB;
@@ -30,7 +32,33 @@ QString CutColumnName(const QString& name)
     return QString::fromUtf8(bytes.constData(), cut);
 }
 
+bool SameColumnName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (fold(a[i].unicode()) != fold(b[i].unicode()))
+            return false;
+    return true;
+}
+
 namespace {
+
+// A name as its bytes are: printable ASCII as it is, every other byte as
+// \xHH, so that a message shows what the table holds.
+QString BytesShown(std::string_view bytes)
+{
+    QString shown;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            shown += QLatin1Char(ch);
+        else
+            shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
 
 // Whether the table's one key column is an alias of its row id: SQLite makes
 // it one only for the declared type INTEGER in a rowid table, and then keeps
@@ -75,7 +103,23 @@ void SetupFields(const QString& table)
             continue;
         structField field;
         field.generated = hidden == 2 || hidden == 3;
-        field.FullName = cmd.Field(QStringLiteral("name")).asStringValue();
+        // A name that does not come back from text as the same bytes would be
+        // written, and addressed, as another column's name or none.
+        const std::string_view bytes = cmd.Field(QStringLiteral("name")).asUtf8();
+        field.FullName = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (field.FullName.toUtf8() != QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))) {
+            const QString shown = BytesShown(bytes);
+            Flds.clear();
+            PrimaryField.clear();
+            KeyFields.clear();
+            throw std::runtime_error(
+                QStringLiteral("The table \"%1\" has a column whose name is not text that this program can "
+                               "write exactly (it is not valid UTF-8, or it begins with a byte-order mark): %2 "
+                               "(bytes other than printable ASCII written as \\xHH). No class or file could "
+                               "address that column. Rename it; nothing was written.")
+                    .arg(table, shown)
+                    .toStdString());
+        }
         field.Name = CutColumnName(field.FullName);
         const QString declared = cmd.Field(QStringLiteral("type")).asStringValue();
         field.fType = TypeCodeOf(declared);
@@ -88,7 +132,7 @@ void SetupFields(const QString& table)
             keyType = declared;
         }
         if (pk >= 1)
-            keys.emplace_back(pk, field.Name);
+            keys.emplace_back(pk, field.FullName);
         Flds.push_back(field);
     }
     std::sort(keys.begin(), keys.end());

@@ -24,8 +24,8 @@ extern std::unique_ptr<SQLConnectionMBS> CurrentDB;
 
 // One column of the table being generated.
 struct structField {
-    QString Name;      // at most 60 bytes of UTF-8, never a split character
-    QString FullName;  // the name as the table has it, for SQL that must address the column
+    QString Name;      // at most 60 bytes of UTF-8, never a split character: for what a person reads
+    QString FullName;  // the name as the table has it: what matches, addresses and exports the column
     CodeCutting::TypeCode fType = CodeCutting::TypeCode::Unknown;
     qint32 fPK = 0;  // 1 for the key column
     // A generated column: SQLite computes its value, so a class reads it and
@@ -40,8 +40,9 @@ namespace CodeCutting {
 extern std::vector<structField> Flds;
 extern QString PrimaryField;
 extern TypeCode PrimaryFieldType;
-// Every column of the primary key in key order, PrimaryField first (the other
-// key columns are ordinary columns with fPK 0); empty for a table without one.
+// Every column of the primary key in key order, by their full names, the key
+// column (fPK 1) first (the other key columns are ordinary columns with fPK
+// 0); empty for a table without one.
 extern QStringList KeyFields;
 // True when PrimaryField is SQLite's row id under a name of its own (the one
 // INTEGER PRIMARY KEY column of a rowid table), so SQLite numbers new rows.
@@ -49,12 +50,20 @@ extern bool PrimaryFieldIsRowID;
 
 // Reads the named table's columns through Common::CurrentDB: every column
 // pragma table_xinfo lists as visible or generated, in table order (a virtual
-// table's hidden columns are left out).
+// table's hidden columns are left out). A column whose name is not text that
+// comes back as the same bytes (not valid UTF-8, or a leading byte-order
+// mark) cannot be addressed by any output: it throws std::runtime_error,
+// with Flds left empty.
 void SetupFields(const QString& table);
 
 // A column name as the column list keeps it: at most 60 bytes of UTF-8, cut
 // before a character rather than inside one.
 QString CutColumnName(const QString& name);
+
+// Whether two names are one column's, as SQLite compares names: ASCII
+// letters without regard to case, every other character as it is ("ID" and
+// "id" are one name, "É" and "é" two).
+bool SameColumnName(const QString& a, const QString& b);
 
 // Quotes a name as an SQLite identifier: "name" with every " doubled. Only for
 // SQL that the program itself runs; generated code carries names unchanged.

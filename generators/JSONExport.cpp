@@ -53,27 +53,25 @@ struct Column {
 };
 
 // Result column of every schema column: by position when the names agree,
-// otherwise by name (names in the column list are cut to 60 bytes, so the
-// result's names are compared cut the same way).
+// otherwise by name, compared as SQLite compares them. Members are named
+// after the columns' full names.
 std::vector<Column> mapColumns(const SQLCommandMBS& cmd)
 {
-    QStringList names = cmd.FieldNames();
-    for (QString& name : names)
-        name = CutColumnName(name);
+    const QStringList names = cmd.FieldNames();
     std::vector<Column> columns;
     columns.reserve(Flds.size());
     for (size_t i = 0; i < Flds.size(); ++i) {
         const structField& f = Flds[i];
         int index = -1;
-        auto matches = [&](int k) { return names[k].compare(f.Name, Qt::CaseInsensitive) == 0; };
+        auto matches = [&](int k) { return SameColumnName(names[k], f.FullName); };
         if (static_cast<int>(i) < names.size() && matches(static_cast<int>(i)))
             index = static_cast<int>(i);
         for (int k = 0; index < 0 && k < names.size(); ++k)
             if (matches(k))
                 index = k;
         if (index < 0)
-            throw SQLErrorExceptionMBS(QStringLiteral("No field named \"%1\" in the result.").arg(f.Name));
-        columns.push_back(Column{FormattedWriter::Key(f.Name), f.fType, index});
+            throw SQLErrorExceptionMBS(QStringLiteral("No field named \"%1\" in the result.").arg(f.FullName));
+        columns.push_back(Column{FormattedWriter::Key(f.FullName), f.fType, index});
     }
     return columns;
 }

@@ -176,7 +176,7 @@ QString BuildSwiftText(classgen::ClassTable t)
     classgen::Vars once{
         {QStringLiteral("keyprop"), t.keyProp},
         {QStringLiteral("keysql"), InLiteral(t.keySql)},
-        {QStringLiteral("keyname"), InLiteral(t.key)},
+        {QStringLiteral("keyname"), InLiteral(t.keyName)},
         {QStringLiteral("table"), InLiteral(t.sqlTable)},
         {QStringLiteral("tablename"), InLiteral(t.table)},
         {QStringLiteral("keydecl"), integerKey ? QStringLiteral("Int = -1") : QString::fromUtf8(keyRow.decl)},

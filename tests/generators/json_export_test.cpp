@@ -340,7 +340,7 @@ TEST(JSONExport, ShortNameDoesNotTakeALongColumnsValue)
     const QString out = QDir(db.folder()).filePath("g.json");
     exportTable("g", out);
     EXPECT_EQ(readFile(out).toStdString(),
-              ("{\n  \"g\": [\n    {\n      \"g\": 7,\n      \"" + fixture::longColumnNameCut()
+              ("{\n  \"g\": [\n    {\n      \"g\": 7,\n      \"" + fixture::longColumnName()
                + "\": \"long\",\n      \"a\": 1\n    }\n  ]\n}\n")
                   .toStdString());
 }
