@@ -134,8 +134,34 @@ QString SqlName(const QString& name)
     return QuoteIdentifier(name);
 }
 
+namespace {
+
+// A view has no row id and no key of its own: a class keyed by either would
+// load no row and insert where it means to update.
+void RefuseView(const QString& table)
+{
+    QString literal = table;
+    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+    SQLCommandMBS cmd(Common::CurrentDB.get(),
+                      QStringLiteral("SELECT count(*) FROM pragma_table_list WHERE name = '%1' COLLATE NOCASE "
+                                     "AND type = 'view'")
+                          .arg(literal),
+                      0);
+    cmd.Execute();
+    if (cmd.FetchNext() && cmd.Field(0).asInt64() > 0)
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" is a view: it has no key and no row id, so a class cannot load, save or "
+                           "delete its rows. Generate the class of the table it shows, or write the JSON file of "
+                           "the view. Nothing was written.")
+                .arg(table)
+                .toStdString());
+}
+
+}  // namespace
+
 ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases)
 {
+    RefuseView(table);
     ClassTable t;
     t.table = table;
     t.sqlTable = SqlName(table);
@@ -146,6 +172,7 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
     for (const structField& f : Flds) {
         if (!t.key.isEmpty() && f.fPK == 1) {
             t.keyName = f.FullName;
+            t.keyBytes = f.bytes;
             continue;
         }
         ClassColumn c;

@@ -86,6 +86,7 @@ struct ClassTable {
     QString keyProp;                       // the key's property
     QString keySql;                        // the key's name in SQL
     TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)
+    bool keyBytes = false;                 // the key column keeps bytes (structField::bytes)
     bool rowidKey = false;                 // true when the table has no key column
     std::vector<ClassColumn> columns;      // every other column, in column order
     std::vector<ClassColumn> otherKeys;    // the key's columns after the first, in key order (also in columns)
@@ -113,8 +114,9 @@ QString Identifier(const QString& name, Language language);
 // Reads CodeCutting::Flds / PrimaryField / PrimaryFieldType (after
 // SetupFields) and names everything for language; ownBases lists the names
 // the class uses for itself (as bases for ClassTable::own). Throws
-// std::runtime_error for a keyless table whose columns hide all three names
-// of SQLite's row id.
+// std::runtime_error for a view (it has no key and no row id to address a
+// row by) and for a keyless table whose columns hide all three names of
+// SQLite's row id.
 ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases);
 
 // Emits lines in order: Once lines filled with once; per-column groups filled

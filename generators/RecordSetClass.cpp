@@ -108,7 +108,7 @@ constexpr Line kParamDouble[] = {
 // SaveData can tell what the user changed.
 constexpr Line kKeySet[] = {
     {Each::Once, "«keyfield» = value"},
-    {Each::Once, R"(dim «sql» As String = "Select * from «table» Where «keysql» = :«mkey»:«andkeys»")"},
+    {Each::Once, R"(dim «sql» As String = "Select * from «table» Where «keysql» = «keyparam»«andkeys»")"},
     {Each::Block, "«keysetbindings»"},
     {Each::Once, "dim «rs» As RecordSet = DB.SQLSelect(«sql»)"},
     {Each::Once, ""},
@@ -134,7 +134,7 @@ constexpr Line kConstructor[] = {
 constexpr Line kDelete[] = {
     {Each::Once, "if not «RowFound» then exit sub"},
     {Each::Once, ""},
-    {Each::Once, R"(dim «sql» As String = "delete from «table» where «keysql» = :«mkey»:«andloadedkeys»")"},
+    {Each::Once, R"(dim «sql» As String = "delete from «table» where «keysql» = «keyparam»«andloadedkeys»")"},
     {Each::Block, "«deletebindings»"},
     {Each::Once, ""},
     {Each::Once, "DB.SQLExecute(«sql»)"},
@@ -157,7 +157,7 @@ constexpr Line kSaveData[] = {
     {Each::Once, ""},
     {Each::Once, "if not «RowFound» then"},
     {Each::GivenKey, R"(«names» = ", «keysql»")"},
-    {Each::GivenKey, R"(«values» = ", :«mkey»:")"},
+    {Each::GivenKey, R"(«values» = ", «keyparam»")"},
     {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
     {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "if «changed» then"},
@@ -172,7 +172,7 @@ constexpr Line kSaveData[] = {
     {Each::Once, "else"},
     {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
     {Each::Once, R"(if «sets» = "" then exit sub)"},
-    {Each::Once, R"(«sql» = "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»:«andloadedkeys»;")"},
+    {Each::Once, R"(«sql» = "update «table» set " + Mid(«sets», 3) + " where «keysql» = «keyparam»«andloadedkeys»;")"},
     {Each::Once, "end if"},
     {Each::Once, ""},
     {Each::Block, "«savebindings»"},

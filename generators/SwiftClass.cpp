@@ -153,6 +153,14 @@ QString BuildSwiftText(classgen::ClassTable t)
         selectList += QStringLiteral(", ")
                       + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql)) : InLiteral(column.sql));
 
+    // A key column that keeps bytes is given, and addressed, by its hex
+    // digits as a blob literal, as a column that keeps bytes is written.
+    auto keyValueOf = [&](const structField& f, TypeCode code, const QString& name) {
+        return f.bytes ? QStringLiteral("X'\\(%1)'").arg(name) : RowText(TypeRowFor(code).value, name, 0, t);
+    };
+    structField key;
+    key.bytes = t.keyBytes;
+
     const QString id = t.own(QStringLiteral("id"));
     QString keyParameters = id + QStringLiteral(" : ") + QString::fromUtf8(keyRow.type), andKeys, andLoadedKeys;
     QStringList keyAssignments;
@@ -161,10 +169,9 @@ QString BuildSwiftText(classgen::ClassTable t)
         keyParameters += QStringLiteral(", ") + k.prop + QStringLiteral(" : ")
                          + QString::fromUtf8(TypeRowFor(k.fType).type);
         keyAssignments << QStringLiteral("    self.") + k.prop + QStringLiteral(" = ") + k.prop;
-        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
-                   + RowText(TypeRowFor(k.fType).value, k.prop, 0, t);
-        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
-                         + RowText(TypeRowFor(k.fType).value, k.loaded, 0, t);
+        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + keyValueOf(k, k.fType, k.prop);
+        andLoadedKeys +=
+            QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + keyValueOf(k, k.fType, k.loaded);
         dateInKey = dateInKey || k.fType == TypeCode::Date;
     }
     const QString formatter = t.own(QStringLiteral("formatter"));
@@ -183,8 +190,8 @@ QString BuildSwiftText(classgen::ClassTable t)
         {QStringLiteral("keydefault"), integerKey ? QStringLiteral("-1") : QString::fromUtf8(keyRow.deflt)},
         {QStringLiteral("keyparameters"), keyAssignments.join(QLatin1Char('\n'))},
         {QStringLiteral("keyformatter"), keyFormatter},
-        {QStringLiteral("idvalue"), RowText(keyRow.value, id, 0, t)},
-        {QStringLiteral("keyvalue"), RowText(keyRow.value, t.keyProp, 0, t)},
+        {QStringLiteral("idvalue"), keyValueOf(key, t.keyCode, id)},
+        {QStringLiteral("keyvalue"), keyValueOf(key, t.keyCode, t.keyProp)},
         {QStringLiteral("andkeys"), andKeys},
         {QStringLiteral("andloadedkeys"), andLoadedKeys},
         {QStringLiteral("selectlist"), selectList},

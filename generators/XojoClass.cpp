@@ -110,38 +110,52 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     const bool integerKey = t.keyCode == TypeCode::Integer;
     const XojoTypeRow& keyRow = RowFor(tables.types, integerKey ? TypeCode::Integer : TypeCode::String);
 
-    const QString keySetter = QString::fromUtf8(keyRow.setter);
-    const QString deleteKeySetter = QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
+    // A key column that keeps bytes is addressed by its bytes, as a column
+    // that keeps bytes is written: a blob parameter, never a text.
+    const QString bytesSetter = QString::fromUtf8(tables.bytesSetter);
+    const QString keySetter = t.keyBytes ? bytesSetter : QString::fromUtf8(keyRow.setter);
+    const QString deleteKeySetter =
+        t.keyBytes ? bytesSetter : QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
     auto setterOf = [&](const structField& f) { return QString::fromUtf8(RowFor(tables.types, f.fType).setter); };
-    const QString end = QString::fromUtf8(tables.paramEnd);
+    auto bytesValue = [&](const QString& prop) {
+        return Fill(QString::fromUtf8(tables.bytesValue), {{QStringLiteral("prop"), prop}});
+    };
+    auto keyValue = [&](const QString& value) { return t.keyBytes ? bytesValue(value) : value; };
+    // One key column's parameter in the SQL text and its binding.
+    auto paramOf = [&](const structField& f, const QString& name) {
+        return (f.bytes ? QString::fromUtf8(tables.bytesParamPrefix) : QString()) + QLatin1Char(':') + name
+               + QString::fromUtf8(tables.paramEnd);
+    };
+    auto bindingOf = [&](const structField& f, const QString& name, const QString& value) {
+        return f.bytes ? Binding{name, bytesValue(value), bytesSetter} : Binding{name, value, setterOf(f)};
+    };
     const QString sqlName = t.own(QStringLiteral("sql"));
     const QString mkey = t.own(QStringLiteral("mkey")), keyField = QLatin1Char('m') + t.keyProp;
+    const QString keyParam = (t.keyBytes ? QString::fromUtf8(tables.bytesParamPrefix) : QString())
+                             + QLatin1Char(':') + mkey + QString::fromUtf8(tables.paramEnd);
 
     QString andKeys, andLoadedKeys;
-    std::vector<Binding> keySetBindings{{mkey, QStringLiteral("value"), keySetter}};
-    std::vector<Binding> deleteBindings{{mkey, keyField, deleteKeySetter}};
-    std::vector<Binding> saveBindings{{mkey, keyField, keySetter}};
+    std::vector<Binding> keySetBindings{{mkey, keyValue(QStringLiteral("value")), keySetter}};
+    std::vector<Binding> deleteBindings{{mkey, keyValue(keyField), deleteKeySetter}};
+    std::vector<Binding> saveBindings{{mkey, keyValue(keyField), keySetter}};
     std::vector<Binding> loadedKeyBindings;
     for (const ClassColumn& k : t.otherKeys) {
-        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + k.prop + end;
-        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + k.loaded + end;
-        keySetBindings.push_back({k.prop, PropertyInSetAccessor(k.prop), setterOf(k)});
-        deleteBindings.push_back({k.loaded, k.loaded, setterOf(k)});
-        saveBindings.push_back({k.loaded, k.loaded, setterOf(k)});
-        loadedKeyBindings.push_back({k.loaded, k.loaded, setterOf(k)});
+        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, k.prop);
+        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, k.loaded);
+        keySetBindings.push_back(bindingOf(k, k.prop, PropertyInSetAccessor(k.prop)));
+        deleteBindings.push_back(bindingOf(k, k.loaded, k.loaded));
+        saveBindings.push_back(bindingOf(k, k.loaded, k.loaded));
+        loadedKeyBindings.push_back(bindingOf(k, k.loaded, k.loaded));
     }
     for (const ClassColumn& column : t.columns)
         if (!column.generated)
-            saveBindings.push_back(column.bytes ? Binding{column.prop,
-                                                          Fill(QString::fromUtf8(tables.bytesValue),
-                                                               {{QStringLiteral("prop"), column.prop}}),
-                                                          QString::fromUtf8(tables.bytesSetter)}
-                                                : Binding{column.prop, column.prop, setterOf(column)});
+            saveBindings.push_back(bindingOf(column, column.prop, column.prop));
 
     Vars once = {
         {QStringLiteral("table"), InLiteral(t.sqlTable)},
         {QStringLiteral("keysql"), InLiteral(t.keySql)},
         {QStringLiteral("keyfield"), keyField},
+        {QStringLiteral("keyparam"), keyParam},
         {QStringLiteral("keytype"), QString::fromUtf8(keyRow.type)},
         {QStringLiteral("keysetter"), keySetter},
         {QStringLiteral("deletekeysetter"), deleteKeySetter},

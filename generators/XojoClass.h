@@ -5,7 +5,7 @@
 //
 // Placeholders the tables may use (names inside the SQL texts come with their
 // quotes doubled, as a Xojo string literal needs them):
-//   once:       «table» «keysql» «keyfield» «keytype» «keysetter» «deletekeysetter»
+//   once:       «table» «keysql» «keyfield» «keyparam» «keytype» «keysetter» «deletekeysetter»
 //               «newkey» «rowidvalue» «andkeys» «andloadedkeys» «keysetbindings»
 //               «deletebindings» «savebindings» «loadedkeybindings», and the
 //               class's own names «RowFound» «mkey» «sql» «rs» «names»
@@ -15,7 +15,8 @@
 // «param» is the column's parameter as the SQL text names it (":b:",
 // "X:b:" for bytes written as a blob literal, ":b").
 // «keyfield» is the key property's backing field, «mkey» the key's parameter
-// in the statements. «newkey» is the key's value for a row not yet in the
+// in the statements and «keyparam» that parameter as the SQL text names it
+// (as «param» names a column's). «newkey» is the key's value for a row not yet in the
 // table ("-1" for an integer key, an empty text for any other key);
 // «rowidvalue» stores the new row id into the key after an insert. «andkeys»
 // adds the other key columns to a where clause with their properties

@@ -1203,7 +1203,8 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
                 fail("== on a " + a.type);
             return Value::Bool(a.i == m.captured(2).toLongLong(), "Bool");
         }
-        if ((m = full(R"re((self\.)?[A-Za-z_]\w*)re", e)).hasMatch())
+        // a name: a letter (any script, as Swift takes it) or "_", then letters, digits and "_"
+        if ((m = full(R"re((self\.)?[^\W\d]\w*)re", e)).hasMatch())
             return valueOf(e);
         fail("a Swift expression the interpreter does not know: " + e);
     };
