@@ -170,8 +170,8 @@ QString BuildSwiftText(classgen::ClassTable t)
                          + QString::fromUtf8(TypeRowFor(k.fType).type);
         keyAssignments << QStringLiteral("    self.") + k.prop + QStringLiteral(" = ") + k.prop;
         andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + keyValueOf(k, k.fType, k.prop);
-        andLoadedKeys +=
-            QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + keyValueOf(k, k.fType, k.loaded);
+        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
+                         + keyValueOf(k, k.fType, k.loaded);
         dateInKey = dateInKey || k.fType == TypeCode::Date;
     }
     const QString formatter = t.own(QStringLiteral("formatter"));

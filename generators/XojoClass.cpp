@@ -106,7 +106,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         columnNames.push_back(f.FullName.isEmpty() ? f.Name : f.FullName);
     RefuseNamesXMLCannotHold(t.table, t.keyName, columnNames);
     // Only an integer key is filled from the new row id as a number; any
-    // other key is handled as text.
+    // other key is handled as text (or as bytes, see below).
     const bool integerKey = t.keyCode == TypeCode::Integer;
     const XojoTypeRow& keyRow = RowFor(tables.types, integerKey ? TypeCode::Integer : TypeCode::String);
 
@@ -114,8 +114,9 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     // that keeps bytes is written: a blob parameter, never a text.
     const QString bytesSetter = QString::fromUtf8(tables.bytesSetter);
     const QString keySetter = t.keyBytes ? bytesSetter : QString::fromUtf8(keyRow.setter);
-    const QString deleteKeySetter =
-        t.keyBytes ? bytesSetter : QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
+    const QString deleteKeySetter = t.keyBytes
+                                        ? bytesSetter
+                                        : QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
     auto setterOf = [&](const structField& f) { return QString::fromUtf8(RowFor(tables.types, f.fType).setter); };
     auto bytesValue = [&](const QString& prop) {
         return Fill(QString::fromUtf8(tables.bytesValue), {{QStringLiteral("prop"), prop}});
@@ -131,8 +132,9 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     };
     const QString sqlName = t.own(QStringLiteral("sql"));
     const QString mkey = t.own(QStringLiteral("mkey")), keyField = QLatin1Char('m') + t.keyProp;
-    const QString keyParam = (t.keyBytes ? QString::fromUtf8(tables.bytesParamPrefix) : QString())
-                             + QLatin1Char(':') + mkey + QString::fromUtf8(tables.paramEnd);
+    structField keyColumn;
+    keyColumn.bytes = t.keyBytes;
+    const QString keyParam = paramOf(keyColumn, mkey);
 
     QString andKeys, andLoadedKeys;
     std::vector<Binding> keySetBindings{{mkey, keyValue(QStringLiteral("value")), keySetter}};

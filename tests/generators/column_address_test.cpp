@@ -316,7 +316,7 @@ void ExpectRefused(Generator generator, const QString& table, const std::string&
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
     }
-    EXPECT_EQ(readFile(path), "old content\n");
+    EXPECT_EQ(readFile(path).toStdString(), "old content\n");
 }
 
 // A character XML cannot hold is found in the key's whole name, also after
@@ -350,8 +350,8 @@ TEST(ColumnAddressNames, ANameThatIsNoTextIsRefused)
         fixture::connectAsCurrent(db);
         for (Generator g : {CodeCutting::CreateTableHandling, CodeCutting::CreateTableHandlingMBS,
                             CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile})
-            ExpectRefused(g, c.table, std::string("is not valid UTF-8, or it begins with a byte-order mark): ")
-                                          + c.shown);
+            ExpectRefused(g, c.table,
+                          std::string("is not valid UTF-8, or it begins with a byte-order mark): ") + c.shown);
         Common::CurrentDB.reset();
     }
 }
@@ -369,8 +369,8 @@ TEST(ColumnAddressViews, AViewGivesNoClassButItsJSONFile)
         ExpectRefused(g, "shown", "\"shown\" is a view");
         ExpectRefused(g, "SHOWN", "\"SHOWN\" is a view");  // SQLite finds it in any ASCII case
     }
-    EXPECT_EQ(Generate(CodeCutting::CreateJSONFile, "shown"),
-              "{\n  \"shown\": [\n    {\n      \"id\": 1,\n      \"v\": \"one\"\n    }\n  ]\n}\n");
+    ExpectSameText(Generate(CodeCutting::CreateJSONFile, "shown"),
+                   "{\n  \"shown\": [\n    {\n      \"id\": 1,\n      \"v\": \"one\"\n    }\n  ]\n}\n");
     Common::CurrentDB.reset();
 }
 
@@ -387,10 +387,10 @@ TEST(ColumnAddressJSON, MembersCarryTheWholeNames)
     fixture::connectAsCurrent(db);
     const QString text = Generate(CodeCutting::CreateJSONFile, "wide");
     Common::CurrentDB.reset();
-    EXPECT_EQ(text, QString::fromUtf8("{\n  \"wide\": [\n    {\n      \"g\": 7,\n      \"%1_a\": \"a\",\n"
-                                      "      \"%1_b\": \"b\",\n      \"\xC3\xA9\": \"small\",\n"
-                                      "      \"\xC3\x89\": \"capital\"\n    }\n  ]\n}\n")
-                        .arg(kSixty));
+    ExpectSameText(text, QString::fromUtf8("{\n  \"wide\": [\n    {\n      \"g\": 7,\n      \"%1_a\": \"a\",\n"
+                                           "      \"%1_b\": \"b\",\n      \"\xC3\xA9\": \"small\",\n"
+                                           "      \"\xC3\x89\": \"capital\"\n    }\n  ]\n}\n")
+                             .arg(kSixty));
 }
 
 INSTANTIATE_TEST_SUITE_P(Generators, ColumnAddress, ::testing::ValuesIn(kClasses),
