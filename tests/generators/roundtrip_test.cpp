@@ -44,7 +44,7 @@ struct TableCase {
 // of many digits, text holding ":name", a row whose key is -1, tables of key
 // columns only, names that are no identifiers or are SQL and language words
 // or names the classes use, dates kept as Julian days, Unix seconds and ISO
-// text, and generated columns.
+// text, generated columns, and keys that keep bytes.
 const char* const kFaultsSql = R"sql(
 CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
                     CHECK (s IS NULL OR i IS NULL));
@@ -73,6 +73,10 @@ INSERT INTO dates VALUES (1, 2460311.5, 1704067200, '2024-01-01T08:00:00Z', 'soo
 CREATE TABLE gen (id INTEGER PRIMARY KEY, a integer, b integer GENERATED ALWAYS AS (a * 2) VIRTUAL,
                   s TEXT, c TEXT GENERATED ALWAYS AS (upper(s)) STORED, t TEXT);
 INSERT INTO gen (id, a, s, t) VALUES (1, 3, 'x', 'first'), (2, NULL, NULL, NULL);
+CREATE TABLE blob_key (k BLOB PRIMARY KEY, v TEXT);
+INSERT INTO blob_key VALUES (x'00FF41', 'a'), (x'', 'empty'), (x'3A6D6B65793A', ':mkey:');
+CREATE TABLE blob_pair (n integer, k BLOB, v TEXT, PRIMARY KEY (n, k));
+INSERT INTO blob_pair VALUES (1, x'00', 'a'), (1, x'01', 'b');
 )sql";
 
 Value I(qint64 v)

@@ -89,9 +89,17 @@ Generated Generate(const QString& databasePath, const QString& table, ClassKind 
     return g;
 }
 
-// A value of a property's type from a cell, as the user would give it.
-Value ValueOf(const Cell& cell, const QString& type)
+// A value of a property's type from a cell, as the user would give it: a
+// BLOB as its bytes in a Xojo String, as their hex digits in a Swift one.
+Value ValueOf(const Cell& cell, const QString& type, bool swift)
 {
+    if (cell.storage == SQLITE_BLOB && type == QLatin1String("String")) {
+        if (swift)
+            return Value::Text(QString::fromLatin1(cell.bytes.toHex().toUpper()), type);
+        Value bytes = Value::Text(QString::fromLatin1(cell.bytes), type);
+        bytes.binary = true;
+        return bytes;
+    }
     Value target;
     target.type = type;
     if (target.isInteger())
@@ -202,7 +210,7 @@ RoundTripReport RoundTrip(const QString& databasePath, const QString& table, Cla
                 SwiftObject object(swift, db);
                 std::vector<Value> values;
                 for (size_t k = 0; k < keys.size(); ++k)
-                    values.push_back(ValueOf(row[k], swift.types.at(keys[k].second)));
+                    values.push_back(ValueOf(row[k], swift.types.at(keys[k].second), true));
                 object.InitWithKey(values);
                 object.SaveData();
                 problems = object.Failures;
@@ -210,8 +218,8 @@ RoundTripReport RoundTrip(const QString& databasePath, const QString& table, Cla
                 XojoObject object(xojo, db, kind == ClassKind::MBS ? XojoApi::MBS : XojoApi::RecordSet);
                 object.Call(QStringLiteral("Constructor"));
                 for (size_t k = 1; k < keys.size(); ++k)
-                    object.Set(keys[k].second, ValueOf(row[k], xojo.types.at(keys[k].second.toLower())));
-                object.SetKey(ValueOf(row[0], xojo.types.at(t.keyProp.toLower())));
+                    object.Set(keys[k].second, ValueOf(row[k], xojo.types.at(keys[k].second.toLower()), false));
+                object.SetKey(ValueOf(row[0], xojo.types.at(t.keyProp.toLower()), false));
                 object.Call(QStringLiteral("SaveData"));
                 problems = object.Messages;
             }
