@@ -74,6 +74,11 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("XAUTHORITY");
+        // No session manager: the one of a desktop the tests run from is none
+        // of theirs, and openbox and the program each wait for its answer
+        // before they do anything else (a manager that does not answer held
+        // both for more than 30 seconds).
+        environment.remove("SESSION_MANAGER");
         // In the sanitizer build the program is instrumented too. The X
         // keyboard library hands strndup a name that ends at its length, not
         // at a NUL, which the strict string checks count as a read past it.
@@ -84,8 +89,7 @@ protected:
         // started up whole (the windows there managed, its hints on the root
         // window), so the test waits for that command's line on openbox's
         // output: no X client is started to look meanwhile, and an openbox
-        // that ends early is reported at once, with what it said. No session
-        // manager: the one of a desktop the tests run from is none of theirs.
+        // that ends early is reported at once, with what it said.
         windowManager.setProcessEnvironment(environment);
         windowManager.start("openbox",
                             {"--sm-disable", "--startup", QStringLiteral("echo %1").arg(kWindowManagerReady)});
