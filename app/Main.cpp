@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "BlackButton.h"
+#include "BlackListbox.h"
 #include "BlackWindowTitleBar.h"
 #include "CodeCutting.h"
 #include "Dialogs.h"
@@ -158,6 +159,20 @@ void Main::_CreateControls0()
     select->setEnabled(true);
     connect(select, &BlackButton::Action, this, &Main::btnSelectDB_Action);
 
+    // The keyboard goes from "Select Database" to the tables, the fields and
+    // the four generate buttons (the lists take the focus in their rows).
+    QWidget* const tabOrder[] = {
+        select,
+        browser->lbTables()->iLB(),
+        browser->lbFields()->iLB(),
+        browser->btnCreateCode(),
+        browser->btnCreateCodeMBS(),
+        browser->btnCreateCodeSwift(),
+        browser->btnCreateJSONFile(),
+    };
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+
     auto* bar = new InfoBar(area);
     bar->setObjectName(QStringLiteral("IBar"));
     bar->setGeometry(0, 385, 100, 15);  // it docks itself along the bottom when it opens
@@ -212,7 +227,9 @@ void Main::lblDB_MouseUp(Label*, int, int)
 {
     platform::ReportFailures([&] {
         dbExt = ::wndNewExt()->ShowMe(dbExt);
-        lblDB()->setText(selectLabelText());
+        // While a database is open the label keeps naming it.
+        if (!Common::CurrentDB || !Common::CurrentDB->isConnected())
+            lblDB()->setText(selectLabelText());
     });
 }
 
@@ -232,28 +249,30 @@ void Main::btnSelectDB_Action(BlackButton* sender)
 
 void Main::selectDatabase(BlackButton*)
 {
-    lblDB()->setText(QStringLiteral("No Database Selected."));
-    Common::CurrentDB.reset();
-    ppMain()->setValue(0);
-
+    // The open database stays open and listed until another file is chosen:
+    // a cancelled dialog changes nothing.
     const FolderItemRef f = QMUtils::GetOpenTextDialog(dbExt, QStringLiteral("Select Database File"),
                                                        QStringLiteral("Database File"), std::nullopt);
     if (!f)
         return;
 
+    lblDB()->setText(QStringLiteral("No Database Selected."));
+    Common::CurrentDB.reset();
+    ppMain()->setValue(0);
+
     Common::CurrentDB = std::make_unique<SQLConnectionMBS>();
-    // Why it failed, where the user can do something about it: another
-    // program holding the file locked, an empty file, an unfinished
-    // transaction, a full temporary folder.
+    // Why it failed: SQLite's reason (a file that is no database, a corrupt
+    // one, one that cannot be opened), or where the user can do something
+    // about it, this program's own words (another program holding the file
+    // locked, an empty file, an unfinished transaction, a full temporary
+    // folder).
     QString detail;
     try {
         Common::CurrentDB->Connect(f->NativePath(), QString(), QString(), SQLConnectionMBS::kSQLiteClient);
     } catch (const SQLErrorExceptionMBS& e) {
-        // A file that is no database, a corrupt one or one that cannot be
-        // opened: not connected, which is reported below.
-        if (e.isExplained())
-            detail = e.Message();
-    } catch (const std::exception&) {
+        detail = e.Message();
+    } catch (const std::exception& e) {
+        detail = QString::fromStdString(e.what());
     }
 
     if (Common::CurrentDB->isConnected()) {

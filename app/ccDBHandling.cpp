@@ -62,11 +62,14 @@ void ccDBHandling::CreateControls()
 
 void ccDBHandling::_CreateControls0()
 {
-    auto setUpList = [this](const char* name, const QRect& design, bool enabled) {
+    // A list that is display only (the fields) takes no choice of a row but
+    // stays enabled: it scrolls by wheel, knob and track, and takes the focus.
+    auto setUpList = [this](const char* name, const QRect& design, bool selectable) {
         auto* list = new BlackListbox(this);
         list->setObjectName(QString::fromLatin1(name));
         mLocks.place(list, design, LockLeft | LockTop | LockBottom);
-        list->setEnabled(enabled);
+        list->setEnabled(true);
+        list->setSelectable(selectable);
         list->setListIndex(0);
         list->setBorder(false);
         list->setTextFont(QString());

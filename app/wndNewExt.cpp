@@ -26,7 +26,7 @@ void wndNewExt::Layout()
     setObjectName(QStringLiteral("wndNewExt"));
     setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Sheet);
     setWindowModality(Qt::WindowModal);
-    setWindowTitle(QStringLiteral("Untitled"));
+    setWindowTitle(QStringLiteral("Database Extension"));
     resize(319, 128);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
@@ -76,6 +76,8 @@ void wndNewExt::_CreateControls0()
     ok->setVisible(true);
     ok->setEnabled(true);
     connect(ok, &BlackButton::Action, this, &wndNewExt::btnOK_Action);
+    // Return in the field presses OK; Escape closes the sheet without it.
+    connect(field, &QLineEdit::returnPressed, this, [this] { btnOK_Action(btnOK()); });
 
     setTabOrder(field, ok);
 }

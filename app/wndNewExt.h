@@ -2,7 +2,8 @@
 // The small sheet of the main window in which the user changes the file
 // extension that the database open dialog filters on. ShowMe shows it with the
 // current extension and returns, once the sheet has closed, what the user
-// confirmed with OK: trimmed, with every "." removed.
+// confirmed with OK (or Return in the field): trimmed, with every "." removed.
+// Escape closes it without OK.
 //
 // Reached through wndNewExt(), which returns the open sheet or makes a new
 // one; a sheet that has closed is not used again.

@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -10,14 +11,15 @@
 BlackButton::BlackButton(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void BlackButton::paintEvent(QPaintEvent*)
 {
     // Pressed shows over hovered, hovered over idle.
-    const QRgb fill = mMouseDown   ? theme::kButtonPressedFill
-                      : mMouseOver ? theme::kButtonHoverFill
-                                   : theme::kButtonIdleFill;
+    const QRgb fill = mMouseDown || mKeyDown ? theme::kButtonPressedFill
+                      : mMouseOver           ? theme::kButtonHoverFill
+                                             : theme::kButtonIdleFill;
     const int w = width();
     const int h = height();
     const double radius = h / 2.0;
@@ -35,6 +37,12 @@ void BlackButton::paintEvent(QPaintEvent*)
     g.setBrush(Qt::NoBrush);
     g.setPen(QPen(theme::rgb(theme::kButtonOutline), 1.0));
     g.drawRoundedRect(QRectF(0.5, 0.5, w - 1.0, h - 1.0), radius - 0.5, radius - 0.5);
+    // The keyboard focus: a ring over the outline, inside the capsule.
+    if (hasFocus()) {
+        const double ring = theme::kFocusMarkWidth;
+        g.setPen(QPen(theme::rgb(theme::kFocusMark), ring));
+        g.drawRoundedRect(QRectF(ring / 2, ring / 2, w - ring, h - ring), radius - ring / 2, radius - ring / 2);
+    }
 
     g.setPen(theme::rgb(theme::kButtonCaption));
     WriteCaption(g, w, h);
@@ -85,4 +93,52 @@ void BlackButton::mouseReleaseEvent(QMouseEvent* event)
     mMouseDown = false;
     update();
     emit Action(this);
+}
+
+void BlackButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            mKeyDown = true;
+            update();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit Action(this);
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
+}
+
+void BlackButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Space) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !mKeyDown)
+        return;
+    mKeyDown = false;
+    update();
+    emit Action(this);
+}
+
+void BlackButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void BlackButton::focusOutEvent(QFocusEvent* event)
+{
+    // Space let go elsewhere presses nothing.
+    mKeyDown = false;
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -5,6 +5,10 @@
 // held down. Action is raised on every release of the left mouse button that
 // follows a press on the button, also when the pointer was dragged off first.
 //
+// The keyboard: the button takes the focus by Tab (not by a click) and shows
+// it with a ring in the theme's focus colour. Space presses it (pressed while
+// held, Action on release) and Return or Enter raises Action at once.
+//
 // Caption is a plain property: assigning it does not repaint by itself (the
 // next hover or any other repaint shows it). Visible and Enabled are QWidget's.
 
@@ -31,6 +35,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void WriteCaption(class QPainter& g, int width, int height);
@@ -38,4 +46,5 @@ private:
     QString mCaption = QStringLiteral("Button");
     bool mMouseOver = false;
     bool mMouseDown = false;
+    bool mKeyDown = false;
 };

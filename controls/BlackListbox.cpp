@@ -47,6 +47,36 @@ public:
     }
 
 protected:
+    // The focus frame lies over the rows: a focused list repaints whole when it
+    // scrolls, so that no piece of the frame moves with the rows.
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter g(viewport());
+        const int w = theme::kFocusMarkWidth;
+        g.setPen(QPen(theme::rgb(theme::kFocusMark), w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(QRectF(viewport()->rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QListWidget::scrollContentsBy(dx, dy);
+        if (hasFocus())
+            viewport()->update();
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusOutEvent(event);
+        viewport()->update();
+    }
+
     void wheelEvent(QWheelEvent* event) override
     {
         const QPoint delta = theme::wheelDeltaPixels(event);
@@ -140,6 +170,8 @@ void BlackListbox::_CreateControls0()
     list->setPalette(palette);
     list->viewport()->setAutoFillBackground(true);
     connect(list, &QListWidget::itemSelectionChanged, this, [this, list] { iLB_Change(list); });
+    // The keyboard focus goes to the rows (Tab, a click); the scroller takes none.
+    setFocusProxy(list);
     // Keys, a row scrolled into view, a new height: the knob follows the list
     // whatever moved it.
     connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showListPosition(); });
@@ -170,6 +202,16 @@ void BlackListbox::setListIndex(int row)
         list->clearSelection();
         list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
     }
+}
+
+bool BlackListbox::isSelectable() const
+{
+    return iLB()->selectionMode() != QAbstractItemView::NoSelection;
+}
+
+void BlackListbox::setSelectable(bool selectable)
+{
+    iLB()->setSelectionMode(selectable ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
 }
 
 int BlackListbox::ListCount() const

@@ -16,6 +16,12 @@
 //
 // Change is raised, with the list as sender, each time the inner list reports
 // a change of its selection.
+//
+// The rows take the keyboard focus (by Tab or a click; the container passes
+// it on to them), and a focused list shows a frame in the theme's focus
+// colour. A list that is not selectable (display only) takes no choice of a
+// row by mouse or keys, yet scrolls like any other: wheel, knob, track, keys.
+// (A disabled widget would take none of these, so such a list stays enabled.)
 
 #include <QColor>
 #include <QListWidget>
@@ -37,6 +43,11 @@ public:
     int ListIndex() const;
     void setListIndex(int row);
     int ListCount() const;
+
+    // True (the default) when the user can choose a row. Code can set
+    // ListIndex either way.
+    bool isSelectable() const;
+    void setSelectable(bool selectable);
 
     bool Border() const;
     void setBorder(bool border);

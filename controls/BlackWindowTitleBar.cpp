@@ -1,7 +1,9 @@
 #include "BlackWindowTitleBar.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <stdexcept>
@@ -132,7 +134,8 @@ void BlackWindowTitleBar::showEvent(QShowEvent* event)
 void BlackWindowTitleBar::Event_Open()
 {
     mOpened = true;
-    if (TitleStripWindow* window = TitleStripWindow::of(this)) {
+    TitleStripWindow* window = TitleStripWindow::of(this);
+    if (window) {
         // Out of the content into the window's frame, in front of its strip.
         if (parentWidget() != window) {
             setParent(window);
@@ -142,10 +145,25 @@ void BlackWindowTitleBar::Event_Open()
         setGeometry(0, window->contentArea()->y() - kBarHeight, window->Width(), kBarHeight);
         show();
         window->update(window->titleStripRect());
-        return;
+    } else {
+        // A window without a strip of its own: the same place, above the content.
+        setGeometry(0, -kBarHeight, this->window()->width(), kBarHeight);
     }
-    // A window without a strip of its own: the same place, above the content.
-    setGeometry(0, -kBarHeight, window()->width(), kBarHeight);
+    // From now on the strip keeps the window's full width.
+    mFollowed = window ? static_cast<QWidget*>(window) : this->window();
+    mFollowed->installEventFilter(this);
+}
+
+bool BlackWindowTitleBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mFollowed && event->type() == QEvent::Resize) {
+        // The strip's content area, which holds the window's width, is resized
+        // after this; it is as wide as the strip itself.
+        const int width = static_cast<QResizeEvent*>(event)->size().width();
+        if (width != this->width())
+            resize(width, height());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 //   |(window buttons, 70)|(icon 14)|   <title, centred on W/2 - 6>   |(full screen 21)|

@@ -2,8 +2,8 @@
 // BlackWindowTitleBar: paints a window's title strip in the dark theme. Place
 // it anywhere in a TitleStripWindow's content; when the window is first shown
 // (or EnsureOpen() is called) it moves itself over the window's title strip:
-// Left 0, Top -21 in content coordinates, Height 21, the window's full width.
-// It sets its width only then.
+// Left 0, Top -21 in content coordinates, Height 21, the window's full width;
+// from then on it keeps the window's width when the window is resized.
 //
 // It draws the window's title, bold 13 points, in the colour opposite to the
 // window's background colour: with Gradiated False over a band of the
@@ -20,6 +20,7 @@
 #include <QColor>
 #include <QGradientStops>
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include "FolderItem.h"
@@ -59,6 +60,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Event_Open();
@@ -66,4 +68,6 @@ private:
     FolderItemRef mWindowFile;
     bool mGradiated = false;
     bool mOpened = false;
+    // The window whose width the bar keeps, once it has opened.
+    QPointer<QWidget> mFollowed;
 };

@@ -37,6 +37,12 @@ inline constexpr QRgb kInfoBarTextDefault = 0x666666;
 inline constexpr QRgb kInfoBarBackgroundDefault = 0xFFFFFF;
 inline constexpr QRgb kInfoBarOutlineDefault = 0xE6E6E6;
 
+// The keyboard focus: the ring of a focused capsule button and the frame of a
+// focused list, a light blue that stands out on black and on the yellow of a
+// selected row.
+inline constexpr QRgb kFocusMark = 0x3B99FC;
+inline constexpr int kFocusMarkWidth = 2;
+
 // Labels on the dark windows (the main window and the table list).
 inline constexpr QRgb kLabelColor = 0xFFFF66;
 

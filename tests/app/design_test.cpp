@@ -110,8 +110,12 @@ TEST(Design, DatabaseBrowser)
                      {"btnCreateCodeSwift", QRect(348, 223, 125, 20), "Create Swift Code", 0, nullptr, 0, false, false},
                      {"btnCreateJSONFile", QRect(348, 200, 125, 20), "Create JSON File", 0, nullptr, 0, false, false},
                  });
+    // The fields are display only: no row can be chosen, yet the list stays
+    // enabled, so that it scrolls.
     EXPECT_TRUE(browser.lbTables()->isEnabled());
-    EXPECT_FALSE(browser.lbFields()->isEnabled());
+    EXPECT_TRUE(browser.lbTables()->isSelectable());
+    EXPECT_TRUE(browser.lbFields()->isEnabled());
+    EXPECT_FALSE(browser.lbFields()->isSelectable());
     for (BlackListbox* list : {browser.lbTables(), browser.lbFields()}) {
         EXPECT_EQ(list->ListCount(), 0);
         EXPECT_EQ(list->ListIndex(), -1);
@@ -124,7 +128,7 @@ TEST(Design, ExtensionSheet)
     class wndNewExt* sheet = wndNewExt();
     EXPECT_EQ(sheet->size(), QSize(319, 128));
     EXPECT_EQ(sheet->minimumSize(), QSize(64, 64));
-    EXPECT_EQ(sheet->windowTitle(), "Untitled");
+    EXPECT_EQ(sheet->windowTitle(), "Database Extension");
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->palette().color(QPalette::Window).rgb() & 0xFFFFFF, 0x000000u);
     expectDesign(sheet, {

@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kStartMs = 20000;  // upper bound for the display, the window manager and the program to come up
 
+// What the window manager's start-up command writes to its output once the
+// window manager runs.
+constexpr char kWindowManagerReady[] = "varnolt-test: the window manager runs";
+
 // Motif window manager hints: the functions field and its bits.
 constexpr unsigned kMwmFunctionsFlag = 0x1;
 constexpr unsigned kMwmMinimize = 0x8;
@@ -48,8 +52,13 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(VARNOLT_PROGRAM), program));
 
         // The display: Xvfb picks a free number and writes it to its output.
+        // It does not reset when its last client leaves (-noreset): a reset
+        // builds the server's state again, its keyboard map among it (by
+        // running xkbcomp), which on a busy machine a client that connects
+        // meanwhile waits for; every xprop run before the window manager
+        // connected did that.
         xvfb.setProgram("Xvfb");
-        xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         xvfb.start();
         ASSERT_TRUE(xvfb.waitForStarted(kStartMs));
         ASSERT_TRUE(waitFor([&] { return xvfb.canReadLine() || xvfb.state() != QProcess::Running; }, kStartMs));
@@ -65,17 +74,39 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.remove("XAUTHORITY");
+        // No session manager: the one of a desktop the tests run from is none
+        // of theirs, and openbox and the program each wait for its answer
+        // before they do anything else (a manager that does not answer held
+        // both for more than 30 seconds).
+        environment.remove("SESSION_MANAGER");
         // In the sanitizer build the program is instrumented too. The X
         // keyboard library hands strndup a name that ends at its length, not
         // at a NUL, which the strict string checks count as a read past it.
         if (environment.contains("ASAN_OPTIONS"))
             environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":strict_string_checks=0");
 
+        // The window manager. Openbox runs its start-up command when it has
+        // started up whole (the windows there managed, its hints on the root
+        // window), so the test waits for that command's line on openbox's
+        // output: no X client is started to look meanwhile, and an openbox
+        // that ends early is reported at once, with what it said.
         windowManager.setProcessEnvironment(environment);
-        windowManager.start("openbox", {});
+        windowManager.start("openbox",
+                            {"--sm-disable", "--startup", QStringLiteral("echo %1").arg(kWindowManagerReady)});
         ASSERT_TRUE(windowManager.waitForStarted(kStartMs));
-        ASSERT_TRUE(waitFor([&] { return !root("_NET_SUPPORTING_WM_CHECK").isEmpty(); }, kStartMs))
-            << "the window manager did not come up";
+        QByteArray said;
+        const bool running = waitFor(
+            [&] {
+                said += windowManager.readAllStandardOutput();
+                return said.contains(kWindowManagerReady) || windowManager.state() != QProcess::Running;
+            },
+            kStartMs);
+        said += windowManager.readAllStandardOutput() + windowManager.readAllStandardError();
+        ASSERT_TRUE(running && said.contains(kWindowManagerReady))
+            << "the window manager did not come up within " << kStartMs << " ms ("
+            << (windowManager.state() == QProcess::Running ? "still starting" : "it ended")
+            << "): " << said.constData();
+        ASSERT_FALSE(root("_NET_SUPPORTING_WM_CHECK").isEmpty());
         ASSERT_TRUE(server.Listen());
     }
 

@@ -4,10 +4,12 @@
 #include "AppRoad.h"
 
 #include "App.h"
+#include "BlackWindowTitleBar.h"
 #include "CodeCutting.h"
 #include "FileBytes.h"
 #include "InfoBar.h"
 #include "MainMenuBar.h"
+#include "NSScrollerCanvas.h"
 #include "SQLConnectionMBS.h"
 #include "ScopedOverride.h"
 #include "Startup.h"
@@ -18,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 #include <chrono>
 #include <functional>
 #include <sqlite3.h>
@@ -323,7 +327,7 @@ TEST_F(MainRoad, NoGenerateButtonWithoutAChosenTable)
     }
 }
 
-TEST_F(MainRoad, CancellingADialogChangesNothingButTheConnection)
+TEST_F(MainRoad, CancellingADialogChangesNothing)
 {
     openFixture();
     road::selectTable(window, "beta");
@@ -338,19 +342,38 @@ TEST_F(MainRoad, CancellingADialogChangesNothingButTheConnection)
     }
     EXPECT_TRUE(QDir(out.path()).isEmpty());
 
-    // A sheet closed without OK keeps the extension.
+    // A sheet closed without OK keeps the extension, and the label the open database's name.
     road::changeExtension(window, std::nullopt);
     EXPECT_EQ(window->dbExtension(), "db");
-    EXPECT_EQ(window->lblDB()->text(), "Select .db file.");
+    EXPECT_EQ(window->lblDB()->text(), "fixture.db");
     EXPECT_EQ(window->ppMain()->Value(), 1);
 
-    // A cancelled open dialog leaves no database open: the old one is not restored.
+    // A cancelled open dialog leaves the open database open and listed, the
+    // chosen table chosen.
+    const SQLConnectionMBS* open = Common::CurrentDB.get();
+    road::selectDatabase(window, *dialogs, std::nullopt);
+    EXPECT_EQ(dialogs->pendingAnswers(), 0u);
+    EXPECT_EQ(window->lblDB()->text(), "fixture.db");
+    EXPECT_EQ(window->ppMain()->Value(), 1);
+    ASSERT_NE(Common::CurrentDB, nullptr);
+    EXPECT_EQ(Common::CurrentDB.get(), open);
+    EXPECT_TRUE(Common::CurrentDB->isConnected());
+    EXPECT_TRUE(window->DBHandling()->isVisible());
+    EXPECT_EQ(road::rows(window->DBHandling()->lbTables()), kTablesInByteOrder);
+    EXPECT_EQ(window->DBHandling()->lbTables()->ListIndex(), kTablesInByteOrder.indexOf("beta"));
+    EXPECT_EQ(road::rows(window->DBHandling()->lbFields()), QStringList({"id", "name", "price", "born", "active"}));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    // Without a database open, a cancelled dialog leaves none open.
+    Common::CurrentDB.reset();
+    window->ppMain()->setValue(0);
+    window->lblDB()->setText("No Database Selected.");
     road::selectDatabase(window, *dialogs, std::nullopt);
     EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
     EXPECT_EQ(window->ppMain()->Value(), 0);
     EXPECT_EQ(Common::CurrentDB, nullptr);
     EXPECT_FALSE(window->DBHandling()->isVisible());
-    EXPECT_TRUE(dialogs->messages.empty());
 }
 
 TEST_F(MainRoad, TheSheetCleansTheExtensionTheOpenDialogFiltersOn)
@@ -397,15 +420,65 @@ TEST_F(MainRoad, TheSheetCleansTheExtensionTheOpenDialogFiltersOn)
     });
     QTest::mouseClick(window->lblDB(), Qt::LeftButton, Qt::NoModifier, window->lblDB()->rect().center());
     EXPECT_TRUE(shown);
-    EXPECT_EQ(window->lblDB()->text(), "Select .db file.");
+    EXPECT_EQ(window->dbExtension(), "db");
+    // The label keeps naming the open database.
+    EXPECT_EQ(window->lblDB()->text(), "fixture.db");
     EXPECT_EQ(window->ppMain()->Value(), 1);
     ASSERT_NE(Common::CurrentDB, nullptr);
     EXPECT_TRUE(Common::CurrentDB->isConnected());
+    // Once none is open, it names the extension again.
+    road::selectDatabase(window, *dialogs, out.filePath("missing.db"));
+    EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
+    road::changeExtension(window, QString("db3"));
+    EXPECT_EQ(window->lblDB()->text(), "Select .db3 file.");
+}
+
+// The keyboard in the sheet: Return in the field presses OK, Escape closes
+// the sheet without it; either way the label names the open database.
+TEST_F(MainRoad, TheSheetTakesReturnAndEscape)
+{
+    openFixture();
+    const struct {
+        const char* typed;
+        Qt::Key key;
+        const char* ext;
+    } cases[] = {
+        {" .sqlite", Qt::Key_Return, "sqlite"},
+        {"db3", Qt::Key_Enter, "db3"},
+        {"never", Qt::Key_Escape, "db3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            class wndNewExt* sheet = wndNewExt();
+            shown = true;
+            EXPECT_EQ(sheet->windowTitle(), "Database Extension");
+            sheet->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+            EXPECT_TRUE(waitFor([sheet] { return sheet->txtExt()->hasFocus(); }, 5000));
+            sheet->txtExt()->selectAll();
+            QTest::keyClicks(sheet->txtExt(), QString::fromUtf8(c.typed));
+            QTest::keyClick(sheet->txtExt(), c.key);
+        });
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the key did not close the sheet";
+            road::closeOpenSheet();
+        });
+        watchdog.start(10000);
+        QTest::mouseClick(window->lblDB(), Qt::LeftButton, Qt::NoModifier, window->lblDB()->rect().center());
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(window->dbExtension(), c.ext);
+        EXPECT_EQ(window->lblDB()->text(), "fixture.db");
+        EXPECT_EQ(window->ppMain()->Value(), 1);
+    }
 }
 
 TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
 {
-    QFile text(out.filePath("notes.db"));
+    QFile text(out.filePath("notadb.db"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("These are notes, not a database.\n");
     text.close();
@@ -420,16 +493,25 @@ TEST_F(MainRoad, AFileThatIsNoDatabaseDoesNotConnect)
     corrupt.write(corruptBytes);
     corrupt.close();
 
-    const QString cases[] = {
-        out.filePath("notes.db"), out.filePath("corrupt.db"), out.filePath("missing.db"),
-        out.path(),  // a folder
+    // The reason, SQLite's own where it has one, is the message's detail.
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {out.filePath("notadb.db"), "file is not a database"},
+        {out.filePath("corrupt.db"), "malformed"},
+        {out.filePath("missing.db"), "unable to open database file"},
+        {out.path(), "is not a regular file"},  // a folder
     };
-    for (const QString& path : cases) {
-        SCOPED_TRACE(path.toStdString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         openFixture();  // a working database first, so the failure replaces it
-        dialogs->messages.clear();
-        road::selectDatabase(window, *dialogs, path);
-        EXPECT_EQ(dialogs->messages, std::vector<QString>{"Unable to connect to the database."});
+        dialogs->messageRequests.clear();
+        road::selectDatabase(window, *dialogs, c.path);
+        ASSERT_EQ(dialogs->messageRequests.size(), 1u);
+        EXPECT_EQ(dialogs->messageRequests[0].text, "Unable to connect to the database.");
+        EXPECT_TRUE(dialogs->messageRequests[0].detail.contains(c.says))
+            << dialogs->messageRequests[0].detail.toStdString();
         EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
         EXPECT_EQ(window->ppMain()->Value(), 0);
         EXPECT_EQ(Common::CurrentDB, nullptr);
@@ -536,6 +618,111 @@ TEST_F(MainRoad, ResizingKeepsTheButtonsInTheCornerAndGrowsTheLists)
     EXPECT_EQ(browser->btnCreateCodeSwift()->geometry(), QRect(536, 345, 125, 20));
     EXPECT_EQ(window->btnSelectDB()->geometry(), select);
     EXPECT_EQ(window->lblDB()->geometry(), label.adjusted(0, 0, 100, 0));
+    EXPECT_EQ(road::visibleGenerateButtons(window), 4);
+    // The title strip spans the window's whole width, whatever it is.
+    for (const int width : {1200, 700}) {
+        window->resize(width, window->height());
+        QApplication::processEvents();
+        EXPECT_EQ(window->BlackWindowTitleBar1()->width(), width);
+        EXPECT_EQ(window->BlackWindowTitleBar1()->width(), window->content()->width());
+    }
+}
+
+// Every control can be reached and worked without a mouse: Tab goes from
+// "Select Database" to the tables, the fields and the generate buttons and
+// round again; Space and Return press the focused button.
+TEST_F(MainRoad, TheKeyboardReachesEveryControl)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    BlackButton* select = window->btnSelectDB();
+    EXPECT_EQ(QApplication::focusWidget(), select) << "the window opens with the focus on Select Database";
+    select->setFocus(Qt::TabFocusReason);
+
+    dialogs->answerFile(db.path());
+    QTest::keyClick(select, Qt::Key_Space);
+    ASSERT_EQ(window->ppMain()->Value(), 1);
+    ccDBHandling* browser = window->DBHandling();
+    QWidget* tables = browser->lbTables()->iLB();
+    QWidget* fields = browser->lbFields()->iLB();
+
+    // Where Tab goes from Select Database, count times.
+    auto tabs = [](int count) {
+        QList<QWidget*> visited;
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget();
+        }
+        return visited;
+    };
+    select->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(tabs(3), (QList<QWidget*>{tables, fields, select})) << "no table chosen: no generate button";
+
+    // A table chosen with the keys.
+    select->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(select, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tables);
+    for (int i = 0; i < kTablesInByteOrder.size() && browser->lbTables()->ListIndex() != 4; ++i)
+        QTest::keyClick(tables, Qt::Key_Down);
+    ASSERT_EQ(browser->lbTables()->Cell(browser->lbTables()->ListIndex(), 0), "beta");
+    ASSERT_EQ(road::visibleGenerateButtons(window), 4);
+    const std::vector<BlackButton*> buttons = road::generateButtons(window);
+    EXPECT_EQ(tabs(7), (QList<QWidget*>{fields, buttons[0], buttons[1], buttons[2], buttons[3], select, tables}));
+    EXPECT_EQ(browser->lbTables()->ListIndex(), 4) << "Tab changed the chosen table";
+
+    // Return on the focused Create JSON File, Space on the focused Create Code.
+    buttons[3]->setFocus(Qt::TabFocusReason);
+    dialogs->answerFile(out.filePath("JSON_beta.json"));
+    QTest::keyClick(buttons[3], Qt::Key_Return);
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("JSON_beta.json")));
+    buttons[0]->setFocus(Qt::TabFocusReason);
+    dialogs->answerFile(out.filePath("Table_beta.xml"));
+    QTest::keyClick(buttons[0], Qt::Key_Space);
+    EXPECT_TRUE(QFileInfo::exists(out.filePath("Table_beta.xml")));
+    EXPECT_EQ(dialogs->pendingAnswers(), 0u);
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// The fields of a table with as many columns as SQLite allows can all be
+// seen: the list scrolls by wheel and track, and no field can be chosen.
+TEST_F(MainRoad, EveryFieldOfAWideTableCanBeSeen)
+{
+    QStringList columns;
+    for (int i = 0; i < 2000; ++i)
+        columns << QStringLiteral("c%1").arg(i);
+    TestDatabase wide(QStringLiteral("CREATE TABLE wide(%1);").arg(columns.join(", ")));
+    road::selectDatabase(window, *dialogs, wide.path());
+    road::selectTable(window, "wide");
+    BlackListbox* fields = window->DBHandling()->lbFields();
+    ASSERT_EQ(fields->ListCount(), 2000);
+    QListWidget* inner = fields->iLB();
+    QWidget* viewport = inner->viewport();
+    auto shown = [&](int row) { return viewport->rect().contains(inner->visualItemRect(inner->item(row))); };
+    ASSERT_TRUE(shown(0));
+    ASSERT_FALSE(shown(30));
+
+    // The wheel, turned down far enough, shows the last field.
+    for (int i = 0; i < 400 && !shown(1999); ++i) {
+        QWheelEvent turn(QPointF(20, 20), QPointF(viewport->mapToGlobal(QPoint(20, 20))), QPoint(), QPoint(0, -120 * 5),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &turn);
+    }
+    EXPECT_EQ(inner->item(1999)->text(), "c1999");
+    EXPECT_TRUE(shown(1999));
+    EXPECT_GT(fields->iScroll()->Value(), 0.0);
+
+    // The track, clicked at its top, pages back up.
+    auto* track = fields->iScroll()->findChild<QScrollBar*>();
+    ASSERT_NE(track, nullptr);
+    const int atEnd = fields->ScrollPosition();
+    QTest::mouseClick(track, Qt::LeftButton, Qt::NoModifier, QPoint(track->width() / 2, 3));
+    QApplication::processEvents();
+    EXPECT_LT(fields->ScrollPosition(), atEnd);
+
+    // A click on a field chooses nothing; the table stays chosen.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+    EXPECT_EQ(fields->ListIndex(), -1);
+    EXPECT_EQ(window->DBHandling()->lbTables()->Cell(window->DBHandling()->lbTables()->ListIndex(), 0), "wide");
     EXPECT_EQ(road::visibleGenerateButtons(window), 4);
 }
 
@@ -683,7 +870,7 @@ TEST_F(MainRoad, HandlersShowTheirOwnFailures)
         EXPECT_NO_THROW(window->btnSelectDB_Action(window->btnSelectDB()));
     }
     EXPECT_EQ(failing->messages, std::vector<QString>{"the dialog could not be shown"});
-    EXPECT_EQ(window->lblDB()->text(), "No Database Selected.");
+    EXPECT_EQ(window->lblDB()->text(), "fixture.db") << "a dialog that failed changed the window";
 }
 
 }  // namespace

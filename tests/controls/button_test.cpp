@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,6 +131,7 @@ TEST(ButtonPaint, CapsuleOutlineAndCentredCaption)
 {
     Shown s = shownButton(142, 22, QStringLiteral("Button"));
     EXPECT_EQ(s.button->Caption(), QStringLiteral("Button"));
+    s.button->clearFocus();  // the ring of the focus is ButtonKeyboard's
     const QImage image = rendered(s.button);
     // Outline along the straight edges, in every state.
     EXPECT_EQ(rgbAt(image, 40, 0), theme::kButtonOutline);
@@ -180,4 +183,90 @@ TEST(ButtonPaint, NewCaptionShowsAtTheNextRepaint)
     s.button->setCaption(QStringLiteral("Select Database"));
     enter(s.button);
     EXPECT_GE(captionSpan(rendered(s.button)).first, 0);
+}
+
+// The keyboard: Space presses the focused button (pressed while held, Action
+// on release), Return and Enter raise Action at once; a focus that leaves
+// while Space is held presses nothing.
+TEST(ButtonKeyboard, SpaceAndReturnPressTheFocusedButton)
+{
+    enum Step { SpaceDown, SpaceUp, SpaceRepeat, Return, Enter, LetterA, FocusAway };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        QRgb fill;
+        int actions;
+    } const cases[] = {
+        {"space held", {SpaceDown}, theme::kButtonPressedFill, 0},
+        {"space pressed and let go", {SpaceDown, SpaceUp}, theme::kButtonIdleFill, 1},
+        {"space held long (repeats)", {SpaceDown, SpaceRepeat, SpaceRepeat, SpaceUp}, theme::kButtonIdleFill, 1},
+        {"return", {Return}, theme::kButtonIdleFill, 1},
+        {"enter", {Enter}, theme::kButtonIdleFill, 1},
+        {"another key", {LetterA}, theme::kButtonIdleFill, 0},
+        {"focus leaves while space is held", {SpaceDown, FocusAway, SpaceUp}, theme::kButtonIdleFill, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown s = shownButton();
+        auto* other = new QLineEdit(s.host.get());
+        other->setGeometry(0, 0, 10, 10);
+        other->show();
+        BlackButton* b = s.button;
+        s.host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.host.get()));
+        b->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b->hasFocus());
+        QSignalSpy actions(b, &BlackButton::Action);
+        for (Step step : c.steps) {
+            switch (step) {
+            case SpaceDown: QTest::keyPress(b, Qt::Key_Space); break;
+            case SpaceUp: QTest::keyRelease(b, Qt::Key_Space); break;
+            case SpaceRepeat: {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+                QApplication::sendEvent(b, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+                QApplication::sendEvent(b, &release);
+                break;
+            }
+            case Return: QTest::keyClick(b, Qt::Key_Return); break;
+            case Enter: QTest::keyClick(b, Qt::Key_Enter); break;
+            case LetterA: QTest::keyClick(b, Qt::Key_A); break;
+            case FocusAway: other->setFocus(Qt::TabFocusReason); break;
+            }
+        }
+        EXPECT_EQ(fillOf(b), c.fill);
+        EXPECT_EQ(actions.count(), c.actions);
+    }
+}
+
+// The button takes the focus by Tab, not by a click, and shows it with a
+// ring in the focus colour where the outline is.
+TEST(ButtonKeyboard, TabFocusShowsARing)
+{
+    Shown s = shownButton(142, 22, QStringLiteral("Button"));
+    auto* field = new QLineEdit(s.host.get());
+    field->setGeometry(0, 0, 10, 10);
+    field->show();
+    s.host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.host.get()));
+    EXPECT_EQ(s.button->focusPolicy(), Qt::TabFocus);
+
+    field->setFocus();
+    QTest::mouseClick(s.button, Qt::LeftButton);
+    EXPECT_TRUE(field->hasFocus()) << "a click took the focus";
+    QImage image = rendered(s.button);
+    EXPECT_EQ(rgbAt(image, 40, 0), theme::kButtonOutline);
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(s.button->hasFocus());
+    image = rendered(s.button);
+    for (const QPoint at : {QPoint(40, 0), QPoint(40, 1), QPoint(40, 21), QPoint(40, 20), QPoint(120, 0)})
+        EXPECT_EQ(rgbAt(image, at.x(), at.y()), theme::kFocusMark) << at.x() << "," << at.y();
+    // The fill and the caption inside the ring are as without the focus.
+    EXPECT_EQ(rgbAt(image, 13, 11), theme::kButtonIdleFill);
+    EXPECT_GE(captionSpan(image).first, 0);
+
+    QTest::keyClick(s.button, Qt::Key_Tab);
+    EXPECT_FALSE(s.button->hasFocus());
+    EXPECT_EQ(rgbAt(rendered(s.button), 40, 0), theme::kButtonOutline);
 }

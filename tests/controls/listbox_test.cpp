@@ -5,6 +5,8 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
+#include <QStyleOptionSlider>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -520,6 +522,7 @@ TEST(ListPaint, SelectedRowYellowWithBlueText)
     s.list->AddRow(QStringLiteral("WWWWWWWW"));
     s.list->setListIndex(1);
     s.list->setTextColor(theme::rgb(0x00FF00));  // shown on unselected rows only
+    s.list->clearFocus();                        // the focus frame is ListFocus's
     const int h = s.list->RowHeight();
     const QImage image = rendered(s.list);
 
@@ -593,4 +596,128 @@ TEST(ListCells, CellsTagsAndBadIndexes)
     } catch (const std::out_of_range& e) {
         EXPECT_NE(std::string(e.what()).find("row 7"), std::string::npos) << e.what();
     }
+}
+
+// A list that is display only: no row can be chosen by mouse or keys, yet it
+// scrolls by wheel, knob, track and keys, as a selectable one does.
+TEST(ListUnselectable, ScrollsButTakesNoChoice)
+{
+    Shown s = shownList(150, 300, kTextSize);
+    addRows(s.list, 60);
+    s.list->setSelectable(false);
+    ASSERT_FALSE(s.list->isSelectable());
+    ASSERT_TRUE(s.list->isEnabled());
+    QSignalSpy changes(s.list, &BlackListbox::Change);
+    QListWidget* inner = s.list->iLB();
+    QWidget* viewport = inner->viewport();
+    const int h = s.list->RowHeight();
+
+    // Neither a click nor the keys choose a row.
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(30, 2 * h + h / 2));
+    QTest::keyClick(inner, Qt::Key_Down);
+    QTest::keyClick(inner, Qt::Key_Space);
+    EXPECT_EQ(s.list->ListIndex(), -1);
+    EXPECT_EQ(changes.count(), 0);
+
+    // The wheel.
+    wheel(viewport, QPoint(20, 20), 0, 3 * h);
+    EXPECT_EQ(s.list->ScrollPosition(), 3);
+    expectInStep(s.list);
+
+    // The knob, dragged down.
+    NSScrollerCanvas* scroll = s.list->iScroll();
+    auto* bar = scroll->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isEnabled());
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    const QRect knob = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const int before = s.list->ScrollPosition();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, knob.center());
+    QTest::mouseMove(bar, knob.center() + QPoint(0, 60));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, knob.center() + QPoint(0, 60));
+    QApplication::processEvents();
+    EXPECT_GT(s.list->ScrollPosition(), before);
+    expectInStep(s.list);
+
+    // The track, clicked below the knob.
+    const int dragged = s.list->ScrollPosition();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() / 2, bar->height() - 5));
+    QApplication::processEvents();
+    EXPECT_GT(s.list->ScrollPosition(), dragged);
+    expectInStep(s.list);
+
+    // The keys scroll it too.
+    QTest::keyClick(inner, Qt::Key_Home);
+    EXPECT_EQ(s.list->ScrollPosition(), 0);
+    QTest::keyClick(inner, Qt::Key_End);
+    EXPECT_EQ(s.list->ScrollPosition(), inner->verticalScrollBar()->maximum());
+    expectInStep(s.list);
+    EXPECT_EQ(s.list->ListIndex(), -1);
+    EXPECT_EQ(changes.count(), 0);
+
+    // Code can still choose a row.
+    s.list->setListIndex(4);
+    EXPECT_EQ(s.list->ListIndex(), 4);
+}
+
+// The rows take the focus (the container passes it on) and a focused list
+// shows a frame in the focus colour, whole also after it has scrolled.
+TEST(ListFocus, FocusedListShowsAFrame)
+{
+    Shown s = shownList(150, 300, kTextSize);
+    addRows(s.list, 60);
+    auto* other = new QLineEdit(s.host.get());
+    other->setGeometry(0, 310, 50, 10);
+    other->show();
+    s.host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.host.get()));
+    const int h = s.list->RowHeight();
+    // The frame's pixels: the viewport's edges, two wide.
+    auto frameShown = [&](const QImage& image) {
+        const int w = s.list->iLB()->width();
+        for (const QPoint at : {QPoint(w / 2, 0), QPoint(w / 2, 1), QPoint(w / 2, 299), QPoint(0, 150), QPoint(1, 150),
+                                QPoint(w - 1, 150)}) {
+            if (rgbAt(image, at.x(), at.y()) != theme::kFocusMark)
+                return false;
+        }
+        return true;
+    };
+    // Nothing of the focus colour away from the edges.
+    auto focusColourInside = [&](const QImage& image) {
+        int n = 0;
+        for (int y = 3; y < 297; ++y)
+            for (int x = 3; x < s.list->iLB()->width() - 3; ++x)
+                n += rgbAt(image, x, y) == theme::kFocusMark;
+        return n;
+    };
+
+    other->setFocus();
+    QImage image = rendered(s.list);
+    EXPECT_FALSE(frameShown(image));
+    EXPECT_EQ(rgbAt(image, 50, 0), theme::kRowBackground);
+
+    s.list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(s.list->iLB()->hasFocus());
+    image = rendered(s.list);
+    EXPECT_TRUE(frameShown(image));
+    EXPECT_EQ(focusColourInside(image), 0);
+
+    // Scrolled by the wheel (the rows move, the frame does not).
+    wheel(s.list->iLB()->viewport(), QPoint(20, 20), 0, 5 * h);
+    ASSERT_EQ(s.list->ScrollPosition(), 5);
+    QApplication::processEvents();
+    image = s.host->grab(s.list->geometry()).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(frameShown(image));
+    EXPECT_EQ(focusColourInside(image), 0);
+
+    other->setFocus();
+    EXPECT_FALSE(frameShown(rendered(s.list)));
 }

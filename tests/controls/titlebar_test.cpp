@@ -82,10 +82,30 @@ TEST(TitleBarOpen, MovesOverTheWindowsTitleStrip)
     EXPECT_TRUE(s.bar->isVisible());
     EXPECT_EQ(s.window->Width(), 600);
     EXPECT_EQ(s.window->Height(), 200);
-    // It takes its width only when it opens.
-    s.window->setContentSize(700, 200);
-    QApplication::processEvents();
-    EXPECT_EQ(s.bar->width(), 600);
+}
+
+// Resized after it opened, the window keeps its whole title strip: the bar
+// follows its width, and the title stays whole, centred on the new width.
+TEST(TitleBarOpen, FollowsTheWindowsWidth)
+{
+    const QString title = QStringLiteral("Varnolt");
+    Shown s = shownTitleBar(600, title);
+    const auto atOpening = titleColumns(paintedAlone(s.bar), 0xFFFFFF);
+    ASSERT_FALSE(atOpening.empty());
+    const int titleWidth = atOpening.back() - atOpening.front();
+    const double S = QFontMetricsF(s.bar->font(), s.bar).horizontalAdvance(title);
+    for (const int width : {1200, 1230, 700, 510}) {
+        SCOPED_TRACE(width);
+        s.window->setContentSize(width, 200);
+        QApplication::processEvents();
+        EXPECT_EQ(s.bar->geometry(), QRect(0, 0, width, 21));
+        const auto columns = titleColumns(paintedAlone(s.bar), 0xFFFFFF);
+        ASSERT_FALSE(columns.empty());
+        EXPECT_EQ(columns.back() - columns.front(), titleWidth) << "the title is cut";
+        const int x = theme::toPixel(std::max(70.0, width / 2.0 - 6 - S / 2.0));
+        EXPECT_GE(columns.front(), x);
+        EXPECT_LE(columns.front(), x + 3);
+    }
 }
 
 TEST(TitleBarOpen, StripWindowInsideAMainWindow)
