@@ -93,8 +93,9 @@ struct ClassTable {
     bool givenKey = false;
 
     bool isOtherKey(const structField& column) const;
-    // The name the class uses for one of its own things (base as the Parts
-    // name it: "RowFound", "sql", "mkey", ...), moved aside from the user's.
+    // The name the class uses for one of its own things: base ("RowFound",
+    // "sql", "mkey", ...) is that name while no property takes it, and the
+    // answer is base moved aside from the user's names (see Names above).
     QString own(const QString& base) const;
 
     std::vector<std::pair<QString, QString>> ownNames;  // base -> name
