@@ -45,11 +45,28 @@ const SwiftTypeRow& TypeRowFor(TypeCode code)
     return RowFor(std::span<const SwiftTypeRow>(kTypes), code);
 }
 
-// The names the class uses for itself (ClassTable::own); "id" is the label
-// of the key's value in the initialiser and setID.
+// The names the class uses for itself (ClassTable::own).
 const QStringList kOwnNames{QStringLiteral("rowFound"), QStringLiteral("formatter"), QStringLiteral("dbCommand"),
                             QStringLiteral("rows"),     QStringLiteral("s"),         QStringLiteral("names"),
-                            QStringLiteral("values"),   QStringLiteral("sets"),      QStringLiteral("id")};
+                            QStringLiteral("values"),   QStringLiteral("sets")};
+
+// The label of the key's value in the initialiser and setID: "id". A
+// property may share it (the body writes "self.id = id" and names every
+// property through self), but the key's other columns are parameters beside
+// it under their properties' names, so it gains "_" while one of them takes it.
+QString KeyLabel(const classgen::ClassTable& t)
+{
+    QString id = QStringLiteral("id");
+    auto taken = [&] {
+        for (const classgen::ClassColumn& k : t.otherKeys)
+            if (k.prop == id)
+                return true;
+        return false;
+    };
+    while (taken())
+        id += QLatin1Char('_');
+    return id;
+}
 
 // Every key kind is numbered or given as before, but a row is new until its
 // key found it or saveData inserted it (rowFound), whatever its key value.
@@ -153,7 +170,7 @@ QString BuildSwiftText(classgen::ClassTable t)
         selectList += QStringLiteral(", ")
                       + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql)) : InLiteral(column.sql));
 
-    const QString id = t.own(QStringLiteral("id"));
+    const QString id = KeyLabel(t);
     QString keyParameters = id + QStringLiteral(" : ") + QString::fromUtf8(keyRow.type), andKeys, andLoadedKeys;
     QStringList keyAssignments;
     bool dateInKey = t.keyCode == TypeCode::Date;
@@ -189,6 +206,7 @@ QString BuildSwiftText(classgen::ClassTable t)
         {QStringLiteral("andloadedkeys"), andLoadedKeys},
         {QStringLiteral("selectlist"), selectList},
         {QStringLiteral("count"), QString::number(1 + t.columns.size())},
+        {QStringLiteral("id"), id},
     };
     for (const QString& base : kOwnNames)
         once.emplace_back(base, t.own(base));
