@@ -70,13 +70,19 @@ struct ClassColumn : structField {
 // column's name with every character that cannot stand in an identifier
 // (Xojo: any but ASCII letters, digits and "_"; Swift: any but letters,
 // digits and "_") replaced by "_", a "_" in front of a leading digit, and a
-// "_" after a word of the language (group_ stays group, case_ in Swift); a
-// name the class takes for its methods (SaveData, Delete, ...) also gains a
-// "_". When two columns end up with one property name (Xojo ignores case),
-// the later one gains "_2", "_3", ... The names the class uses for itself
-// (its private flag, the key's backing field and parameter, the locals of
-// its methods, the copies of the loaded values) give way to the user's: each
-// gains "_" until no property takes it.
+// "_" after a word of the language (group_ stays group, case_ in Swift; in
+// Xojo the intrinsic types are words too: text_, color_); a name the class
+// takes for its methods (SaveData, Delete, ...) also gains a "_", and so does
+// a name the class's code calls or names outside the class (its called
+// names: Mid, StrComp, Date, RecordSet, dbRows, ...), which a member of that
+// name would hide (Xojo ignores case there too). A Xojo key property gains
+// "_" while its backing property ("m" and its name) would spell a word or a
+// called name (e gives e_ and me_, not me). When two columns end up with one
+// property name (Xojo ignores case), the later one gains "_2", "_3", ... The
+// names the class uses for itself (its private flag, the key's backing field
+// and parameter, the locals and parameters of its methods, the copies of the
+// loaded values) give way to the user's: each gains "_" until no property
+// takes it.
 struct ClassTable {
     QString table;
     QString sqlTable;                      // the table's name in SQL
@@ -112,10 +118,18 @@ QString Identifier(const QString& name, Language language);
 
 // Reads CodeCutting::Flds / PrimaryField / PrimaryFieldType (after
 // SetupFields) and names everything for language; ownBases lists the names
-// the class uses for itself (as bases for ClassTable::own). Throws
-// std::runtime_error for a keyless table whose columns hide all three names
-// of SQLite's row id.
-ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases);
+// the class uses for itself (as bases for ClassTable::own), calledNames the
+// names its code calls or names outside the class (see Names above: every
+// one that any line of the generator can write). Throws std::runtime_error
+// for a keyless table whose columns hide all three names of SQLite's row id.
+ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases,
+                             const QStringList& calledNames);
+
+// The called names of each class generator (RecordSetClass.cpp, MBSClass.cpp,
+// SwiftClass.cpp), for CurrentClassTable.
+QStringList RecordSetCalledNames();
+QStringList MBSCalledNames();
+QStringList SwiftCalledNames();
 
 // Emits lines in order: Once lines filled with once; per-column groups filled
 // with once plus perColumn(column, position) (position counts from 1).

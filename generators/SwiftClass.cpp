@@ -50,6 +50,13 @@ const QStringList kOwnNames{QStringLiteral("rowFound"), QStringLiteral("formatte
                             QStringLiteral("rows"),     QStringLiteral("s"),         QStringLiteral("names"),
                             QStringLiteral("values"),   QStringLiteral("sets")};
 
+// What the class's lines call outside the class: the target project's
+// functions and the types made with Date() and DateFormatter(). (A type
+// named only in a declaration is looked up among types, where no property
+// stands in its way.)
+const QStringList kCalls{QStringLiteral("dbRows"), QStringLiteral("nextTableID"), QStringLiteral("updateDatabase"),
+                         QStringLiteral("Date"), QStringLiteral("DateFormatter")};
+
 // The label of the key's value in the initialiser and setID: "id". A
 // property may share it (the body writes "self.id = id" and names every
 // property through self), but the key's other columns are parameters beside
@@ -236,10 +243,16 @@ QString BuildSwiftText(classgen::ClassTable t)
 
 }  // namespace
 
+QStringList classgen::SwiftCalledNames()
+{
+    return kCalls;
+}
+
 void CreateTableHandlingSwift(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingSwiftDialog, [&] {
-        return BuildSwiftText(classgen::CurrentClassTable(table, classgen::Language::Swift, kOwnNames));
+        return BuildSwiftText(
+            classgen::CurrentClassTable(table, classgen::Language::Swift, kOwnNames, classgen::SwiftCalledNames()));
     });
 }
 

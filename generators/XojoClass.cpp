@@ -85,7 +85,7 @@ void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars&
 {
     c.Method_New(QString::fromUtf8(m.name), m.type);
     if (*m.parameters)
-        c.Method_Parameters(QString::fromUtf8(m.parameters));
+        c.Method_Parameters(Fill(QString::fromUtf8(m.parameters), once));
     if (*m.returnType)
         c.Method_ReturnType(QString::fromUtf8(m.returnType));
     c.Method_SourceLines(EmitLines(m.lines, t, once, types));
@@ -95,8 +95,18 @@ void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars&
 
 QStringList XojoOwnNames()
 {
-    return {QStringLiteral("RowFound"), QStringLiteral("mkey"),   QStringLiteral("sql"),  QStringLiteral("rs"),
-            QStringLiteral("names"),    QStringLiteral("values"), QStringLiteral("sets"), QStringLiteral("dbConnect")};
+    return {QStringLiteral("RowFound"),  QStringLiteral("mkey"),   QStringLiteral("sql"),  QStringLiteral("rs"),
+            QStringLiteral("names"),     QStringLiteral("values"), QStringLiteral("sets"), QStringLiteral("sep"),
+            QStringLiteral("dbConnect"), QStringLiteral("con")};
+}
+
+QStringList XojoCalledNames(const XojoClassTables& tables)
+{
+    // What this file writes: the comparison of texts and the row id as text.
+    QStringList names{QStringLiteral("StrComp"), QStringLiteral("Str")};
+    for (const char* name : tables.calls)
+        names << QString::fromUtf8(name);
+    return names;
 }
 
 QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)

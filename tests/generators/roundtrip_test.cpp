@@ -12,6 +12,7 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ struct TableCase {
     Named newValues;              // a new row's other columns
     bool faults = false;          // a table of kFaultsSql rather than of the standard fixture
     QString changeProperty = {};  // the changed column's property, when its name is no identifier
+    // Columns whose property a generator names otherwise: the column, then
+    // its property in the RecordSet, the MBS and the Swift class.
+    std::vector<std::array<const char*, 4>> properties = {};
 };
 
 // Tables that real databases hold and that the classes once damaged on an
@@ -44,7 +48,9 @@ struct TableCase {
 // of many digits, text holding ":name", a row whose key is -1, tables of key
 // columns only, names that are no identifiers or are SQL and language words
 // or names the classes use, dates kept as Julian days, Unix seconds and ISO
-// text, and generated columns.
+// text, generated columns, columns named like what a class calls or names
+// outside itself (its functions, types and objects, the MBS Constructor's
+// connection) and keys whose backing property would spell a Xojo word.
 const char* const kFaultsSql = R"sql(
 CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
                     CHECK (s IS NULL OR i IS NULL));
@@ -73,6 +79,18 @@ INSERT INTO dates VALUES (1, 2460311.5, 1704067200, '2024-01-01T08:00:00Z', 'soo
 CREATE TABLE gen (id INTEGER PRIMARY KEY, a integer, b integer GENERATED ALWAYS AS (a * 2) VIRTUAL,
                   s TEXT, c TEXT GENERATED ALWAYS AS (upper(s)) STORED, t TEXT);
 INSERT INTO gen (id, a, s, t) VALUES (1, 3, 'x', 'first'), (2, NULL, NULL, NULL);
+CREATE TABLE calls (id INTEGER PRIMARY KEY, con TEXT, StrComp TEXT, date TEXT, born date, recordset TEXT,
+                    sqlcommandmbs TEXT, msgbox TEXT, EndOfLine TEXT, str integer, replaceall TEXT, encodehex TEXT,
+                    raw BLOB, "text" TEXT, color integer, db TEXT, mid TEXT);
+INSERT INTO calls VALUES (1, 'c', 's', 'd', '2024-01-02', 'r', 'q', 'm', 'e', 3, 'a', 'h', x'0102', 't', 5, 'b', 'i'),
+                         (2, 'c2', 's2', NULL, NULL, NULL, NULL, NULL, NULL, 4, NULL, NULL, NULL, NULL, 6, NULL, NULL);
+CREATE TABLE swift_calls (id INTEGER PRIMARY KEY, "Date" TEXT, born date, DateFormatter TEXT, dbRows TEXT,
+                          nextTableID integer, updateDatabase TEXT);
+INSERT INTO swift_calls VALUES (1, 'd', '2024-01-02', 'f', 'r', 7, 'u'), (2, NULL, NULL, NULL, NULL, 8, NULL);
+CREATE TABLE keyed_e (e INTEGER PRIMARY KEY, v TEXT);
+INSERT INTO keyed_e VALUES (1, 'one'), (2, 'two');
+CREATE TABLE keyed_od (od TEXT PRIMARY KEY, v TEXT);
+INSERT INTO keyed_od VALUES ('a', 'one'), ('b', 'two');
 )sql";
 
 Value I(qint64 v)
@@ -129,6 +147,24 @@ const TableCase kCases[] = {
     {"dates as Julian days, Unix seconds, ISO text", "dates", {{"id", I(1)}}, "note", T("changed"), {},
      {{"note", T("new")}}, true},
     {"generated columns", "gen", {{"id", I(1)}}, "t", T("changed"), {}, {{"a", I(5)}, {"s", T("y")}}, true},
+    {"names a Xojo class calls", "calls", {{"id", I(1)}}, "StrComp", T("changed"), {},
+     {{"con", T("n")}, {"StrComp", T("t")}, {"date", T("x")}, {"msgbox", T("m")}, {"str", I(9)}, {"mid", T("q")}}, true,
+     {}, {{"con", "con", "con", "con"}, {"StrComp", "StrComp_", "StrComp_", "StrComp"},
+          {"date", "date_", "date_", "date"}, {"recordset", "recordset_", "recordset", "recordset"},
+          {"sqlcommandmbs", "sqlcommandmbs", "sqlcommandmbs_", "sqlcommandmbs"},
+          {"msgbox", "msgbox_", "msgbox_", "msgbox"}, {"EndOfLine", "EndOfLine_", "EndOfLine", "EndOfLine"},
+          {"str", "str_", "str_", "str"}, {"replaceall", "replaceall_", "replaceall", "replaceall"},
+          {"encodehex", "encodehex_", "encodehex", "encodehex"}, {"text", "text_", "text_", "text"},
+          {"color", "color_", "color_", "color"}, {"db", "db_", "db", "db"}, {"mid", "mid_2", "mid_2", "mid"}}},
+    {"names a Swift class calls", "swift_calls", {{"id", I(1)}}, "dbRows", T("changed"), {},
+     {{"Date", T("x")}, {"dbRows", T("r")}, {"nextTableID", I(3)}, {"updateDatabase", T("u")}}, true, {},
+     {{"Date", "Date_", "Date_", "Date_"}, {"DateFormatter", "DateFormatter", "DateFormatter", "DateFormatter_"},
+      {"dbRows", "dbRows", "dbRows", "dbRows_"}, {"nextTableID", "nextTableID", "nextTableID", "nextTableID_"},
+      {"updateDatabase", "updateDatabase", "updateDatabase", "updateDatabase_"}}},
+    {"an integer key whose backing would be Me", "keyed_e", {{"e", I(2)}}, "v", T("changed"), {}, {{"v", T("n")}},
+     true},
+    {"a text key whose backing would be Mod", "keyed_od", {{"od", T("b")}}, "v", T("changed"), {{"od", T("c")}},
+     {{"v", T("n")}}, true},
 };
 // clang-format on
 
@@ -323,10 +359,16 @@ const GeneratorUnderTest kGenerators[] = {
 const char* const kOperations[] = {"load", "save unchanged", "save changed", "insert", "delete"};
 
 // The property of a column as the classes name it (see ClassTable).
-QString PropertyOf(const TableCase& c, const QString& column, bool swift)
+QString PropertyOf(const TableCase& c, const QString& column, const char* generator)
 {
+    const bool swift = QLatin1String(generator) == QLatin1String("Swift");
     if (column == c.changeColumn && !c.changeProperty.isEmpty())
         return c.changeProperty;
+    for (const auto& names : c.properties)
+        if (column == QLatin1String(names[0]))
+            return QString::fromLatin1(swift                                                    ? names[3]
+                                       : QLatin1String(generator) == QLatin1String("RecordSet") ? names[1]
+                                                                                                : names[2]);
     // "Case" and "Select" are Xojo words, "case" a Swift one; "group" neither.
     if (column == "my col")
         return "my_col";
@@ -363,19 +405,19 @@ QString RunOperation(const GeneratorUnderTest& g, const QString& text, const Tab
                 const QString& column = before.columns[k];
                 if (column.compare(c.key[0].first, Qt::CaseInsensitive) == 0 && c.key[0].first != "rowid")
                     continue;
-                const Value v = row->Get(PropertyOf(c, column, QLatin1String(g.name) == QLatin1String("Swift")));
+                const Value v = row->Get(PropertyOf(c, column, g.name));
                 if (!Holds(cells[k], v))
                     outcome += column + " read as " + v.describe() + ", row holds " + cells[k] + "; ";
             }
         } else if (op == "save unchanged" || op == "save changed") {
             row->Load(c.key);
             if (op == "save changed")
-                row->Set(c.changeProperty.isEmpty() ? c.changeColumn : c.changeProperty, c.changeTo);
+                row->Set(PropertyOf(c, c.changeColumn, g.name), c.changeTo);
             row->Save();
         } else if (op == "insert") {
             row->New(c.newKey);
             for (const auto& [column, v] : c.newValues)
-                row->Set(column, v);
+                row->Set(PropertyOf(c, column, g.name), v);
             row->Save();
         } else {
             row->Load(c.key);
@@ -484,8 +526,8 @@ TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
         EXPECT_EQ(cls.types.at("a_b"), QStringLiteral("String"));
         EXPECT_EQ(cls.types.at("c_d"), g == CodeCutting::CreateTableHandling ? "Integer" : "Int64");
         const QString save = cls.methods.at("savedata").join('\n');
-        EXPECT_TRUE(save.contains("insert into \"\"R&D <x>\"\"(\" + Mid(names, 3)")) << save.toStdString();
-        EXPECT_TRUE(save.contains("\", \"\"a&b\"\" = :a_b")) << save.toStdString();
+        EXPECT_TRUE(save.contains("insert into \"\"R&D <x>\"\"(\" + names + \")")) << save.toStdString();
+        EXPECT_TRUE(save.contains("sets = sets + sep + \"\"\"a&b\"\" = :a_b")) << save.toStdString();
         EXPECT_TRUE(cls.keySetter.join('\n').contains("Select * from \"\"R&D <x>\"\" Where id = :mkey"));
     }
     Common::CurrentDB.reset();
