@@ -43,12 +43,68 @@ QString BindingBlock(const char* format, const std::vector<Binding>& bindings, c
     return lines.join(QLatin1Char('\n'));
 }
 
+// The names of the statements' parameters. A class whose binding replaces
+// ":name:" in the SQL text (paramEnd ":") replaces it wherever it stands,
+// also inside a quoted table or column name of that text, and ignores case
+// as it does so. A parameter is named after what it binds (the key's
+// parameter, a property, a loaded copy) and gains "_" while a quoted name of
+// the table holds its marker or another parameter takes the name.
+class ParamNames {
+public:
+    ParamNames(const ClassTable& t, const XojoClassTables& tables) : mEnd(QString::fromUtf8(tables.paramEnd))
+    {
+        if (mEnd.isEmpty())
+            return;  // real parameters: the database finds them, never in a name
+        for (const QString& sql : {t.sqlTable, t.keySql})
+            if (sql.startsWith(QLatin1Char('"')))
+                mQuoted << sql;
+        for (const ClassColumn& c : t.columns)
+            if (c.sql.startsWith(QLatin1Char('"')))
+                mQuoted << c.sql;
+        add(t.own(QStringLiteral("mkey")));
+        for (const ClassColumn& k : t.otherKeys)
+            add(k.loaded);
+        for (const ClassColumn& c : t.columns)
+            add(c.prop);
+    }
+
+    QString operator()(const QString& base) const
+    {
+        for (const auto& [b, name] : mNames)
+            if (b == base)
+                return name;
+        return base;
+    }
+
+private:
+    void add(const QString& base)
+    {
+        auto taken = [&](const QString& name) {
+            for (const QString& quoted : mQuoted)
+                if (quoted.contains(QLatin1Char(':') + name + mEnd, Qt::CaseInsensitive))
+                    return true;
+            for (const auto& [b, other] : mNames)
+                if (other.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        QString name = base;
+        while (taken(name))
+            name += QLatin1Char('_');
+        mNames.emplace_back(base, name);
+    }
+
+    QString mEnd;
+    QStringList mQuoted;
+    std::vector<std::pair<QString, QString>> mNames;  // base -> name
+};
+
 bool IsText(const XojoTypeRow& row)
 {
     return QLatin1String(row.type) == QLatin1String("String");
 }
 
-Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
+Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables, const ParamNames& params)
 {
     const XojoTypeRow& row = RowFor(tables.types, column.fType);
     const bool date = column.fType == TypeCode::Date;
@@ -70,25 +126,27 @@ Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
             {QStringLiteral("dateobject"), dateObject},
             {QStringLiteral("setter"), QString::fromUtf8(column.bytes ? tables.bytesSetter : row.setter)},
             {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
-                                          + column.prop + QString::fromUtf8(tables.paramEnd)},
+                                          + params(column.prop) + QString::fromUtf8(tables.paramEnd)},
             {QStringLiteral("changed"), changed},
             {QStringLiteral("keep"),
              column.loaded + QStringLiteral(" = ") + propset + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }
 
-QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once, const XojoClassTables& types)
+QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once, const XojoClassTables& types,
+                      const ParamNames& params)
 {
-    return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types); });
+    return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types, params); });
 }
 
-void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once, const XojoClassTables& types)
+void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once, const XojoClassTables& types,
+               const ParamNames& params)
 {
     c.Method_New(QString::fromUtf8(m.name), m.type);
     if (*m.parameters)
         c.Method_Parameters(Fill(QString::fromUtf8(m.parameters), once));
     if (*m.returnType)
         c.Method_ReturnType(QString::fromUtf8(m.returnType));
-    c.Method_SourceLines(EmitLines(m.lines, t, once, types));
+    c.Method_SourceLines(EmitLines(m.lines, t, once, types, params));
 }
 
 }  // namespace
@@ -125,7 +183,8 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     auto setterOf = [&](const structField& f) { return QString::fromUtf8(RowFor(tables.types, f.fType).setter); };
     const QString end = QString::fromUtf8(tables.paramEnd);
     const QString sqlName = t.own(QStringLiteral("sql"));
-    const QString mkey = t.own(QStringLiteral("mkey")), keyField = QLatin1Char('m') + t.keyProp;
+    const ParamNames params(t, tables);
+    const QString mkey = params(t.own(QStringLiteral("mkey"))), keyField = QLatin1Char('m') + t.keyProp;
 
     QString andKeys, andLoadedKeys;
     std::vector<Binding> keySetBindings{{mkey, QStringLiteral("value"), keySetter}};
@@ -133,20 +192,20 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     std::vector<Binding> saveBindings{{mkey, keyField, keySetter}};
     std::vector<Binding> loadedKeyBindings;
     for (const ClassColumn& k : t.otherKeys) {
-        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + k.prop + end;
-        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + k.loaded + end;
-        keySetBindings.push_back({k.prop, PropertyInSetAccessor(k.prop), setterOf(k)});
-        deleteBindings.push_back({k.loaded, k.loaded, setterOf(k)});
-        saveBindings.push_back({k.loaded, k.loaded, setterOf(k)});
-        loadedKeyBindings.push_back({k.loaded, k.loaded, setterOf(k)});
+        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + params(k.prop) + end;
+        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = :") + params(k.loaded) + end;
+        keySetBindings.push_back({params(k.prop), PropertyInSetAccessor(k.prop), setterOf(k)});
+        deleteBindings.push_back({params(k.loaded), k.loaded, setterOf(k)});
+        saveBindings.push_back({params(k.loaded), k.loaded, setterOf(k)});
+        loadedKeyBindings.push_back({params(k.loaded), k.loaded, setterOf(k)});
     }
     for (const ClassColumn& column : t.columns)
         if (!column.generated)
-            saveBindings.push_back(column.bytes ? Binding{column.prop,
+            saveBindings.push_back(column.bytes ? Binding{params(column.prop),
                                                           Fill(QString::fromUtf8(tables.bytesValue),
                                                                {{QStringLiteral("prop"), column.prop}}),
                                                           QString::fromUtf8(tables.bytesSetter)}
-                                                : Binding{column.prop, column.prop, setterOf(column)});
+                                                : Binding{params(column.prop), column.prop, setterOf(column)});
 
     Vars once = {
         {QStringLiteral("table"), InLiteral(t.sqlTable)},
@@ -165,14 +224,14 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         {QStringLiteral("loadedkeybindings"), BindingBlock(tables.binding, loadedKeyBindings, sqlName)},
     };
     for (const QString& base : XojoOwnNames())
-        once.emplace_back(base, t.own(base));
+        once.emplace_back(base, base == QLatin1String("mkey") ? mkey : t.own(base));
 
     RBClass c;
     c.ClassName = QStringLiteral("DB") + Identifier(t.table, Language::Xojo);
     c.SuperClassName = QString();
 
     for (const XojoMethod& m : tables.leadingMethods)
-        AddMethod(c, m, t, once, tables);
+        AddMethod(c, m, t, once, tables, params);
 
     for (const XojoPlainProperty& p : tables.leadingProperties) {
         c.Property_New(t.own(QString::fromUtf8(p.name)), false, p.visible);
@@ -185,7 +244,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     c.Property_Type(QStringLiteral("Boolean"));
 
     c.Property_New(t.keyProp, true, true);
-    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables));
+    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables, params));
     c.Property_Type(QString::fromUtf8(keyRow.type));
 
     for (const ClassColumn& column : t.columns) {
@@ -201,7 +260,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     }
 
     for (const XojoMethod& m : tables.trailingMethods)
-        AddMethod(c, m, t, once, tables);
+        AddMethod(c, m, t, once, tables, params);
 
     return c.SourceCode();
 }

@@ -112,7 +112,8 @@ std::set<QString> XojoOutsideNames(const QString& item, const std::string& what)
     std::vector<std::tuple<QString, QStringList, std::set<QString>>> bodies;  // name, lines, locals
     for (const auto& [name, body] : cls.methods) {
         const auto p = cls.parameters.find(name);
-        bodies.emplace_back(name, body, XojoLocals(body, p == cls.parameters.end() ? decltype(p->second){} : p->second));
+        bodies.emplace_back(name, body,
+                            XojoLocals(body, p == cls.parameters.end() ? decltype(p->second){} : p->second));
     }
     bodies.emplace_back("the key's Set accessor", cls.keySetter,
                         XojoLocals(cls.keySetter, {{QStringLiteral("value"), QString()}}));
@@ -125,8 +126,8 @@ std::set<QString> XojoOutsideNames(const QString& item, const std::string& what)
                 const QString name = Lower(t.name);
                 const bool local = locals.count(name) > 0, property = properties.count(name) > 0;
                 if ((t.call || t.type) && (property || (t.type && local)))
-                    ADD_FAILURE() << what << ": " << method.toStdString() << " calls or names "
-                                  << t.name.toStdString() << ", which the class's own " << name.toStdString()
+                    ADD_FAILURE() << what << ": " << method.toStdString() << " calls or names " << t.name.toStdString()
+                                  << ", which the class's own " << name.toStdString()
                                   << " hides: " << line.toStdString();
                 if (property && !local)
                     mentionsProperty = true;
@@ -208,8 +209,7 @@ std::set<QString> SwiftOutsideNames(const QString& source, const std::string& wh
     std::set<QString> outside;
     for (const QString& name : SwiftCalls(source)) {
         if (cls.types.count(name))
-            ADD_FAILURE() << what << ": the class calls " << name.toStdString()
-                          << "(), which its own property hides";
+            ADD_FAILURE() << what << ": the class calls " << name.toStdString() << "(), which its own property hides";
         else
             outside.insert(name);
     }
@@ -296,8 +296,8 @@ TEST(GeneratedNames, NoMemberHidesWhatTheClassCalls)
 // property ("m" and the key's property: me, mod).
 TEST(GeneratedNames, NoXojoPropertySpellsAWord)
 {
-    const QStringList types{"String", "Integer", "Int8",   "Int16",  "Int32", "Int64",    "UInt8",
-                            "UInt16", "UInt32",  "UInt64", "Single", "Double", "Boolean", "Currency",
+    const QStringList types{"String", "Integer", "Int8",   "Int16",   "Int32",  "Int64",   "UInt8",
+                            "UInt16", "UInt32",  "UInt64", "Single",  "Double", "Boolean", "Currency",
                             "Color",  "Text",    "Ptr",    "Variant", "Auto"};
     QStringList columns;
     for (const QString& t : types)
@@ -308,7 +308,9 @@ TEST(GeneratedNames, NoXojoPropertySpellsAWord)
                             "CREATE TABLE keyed_od (od TEXT PRIMARY KEY, v TEXT);"
                             "CREATE TABLE keyed_sgbox (sgbox INTEGER PRIMARY KEY, v TEXT);");
     QStringList words = types;
-    words << "Me" << "Mod" << "MsgBox";
+    words << "Me"
+          << "Mod"
+          << "MsgBox";
     for (const auto& g : kGenerators) {
         if (g.swift)
             continue;

@@ -50,7 +50,8 @@ struct TableCase {
 // or names the classes use, dates kept as Julian days, Unix seconds and ISO
 // text, generated columns, columns named like what a class calls or names
 // outside itself (its functions, types and objects, the MBS Constructor's
-// connection) and keys whose backing property would spell a Xojo word.
+// connection), keys whose backing property would spell a Xojo word, and
+// names that hold a parameter's marker (":mkey:", ":b:").
 const char* const kFaultsSql = R"sql(
 CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
                     CHECK (s IS NULL OR i IS NULL));
@@ -91,6 +92,10 @@ CREATE TABLE keyed_e (e INTEGER PRIMARY KEY, v TEXT);
 INSERT INTO keyed_e VALUES (1, 'one'), (2, 'two');
 CREATE TABLE keyed_od (od TEXT PRIMARY KEY, v TEXT);
 INSERT INTO keyed_od VALUES ('a', 'one'), ('b', 'two');
+CREATE TABLE "t:mkey:" (id INTEGER PRIMARY KEY, v TEXT);
+INSERT INTO "t:mkey:" VALUES (1, 'one'), (2, 'two');
+CREATE TABLE markers (k TEXT, "a:b:" TEXT, b TEXT, "x:K_:" integer, PRIMARY KEY (k, "x:K_:"));
+INSERT INTO markers VALUES ('p', 'q', 'r', 1), ('s', 't', 'u', 2);
 )sql";
 
 Value I(qint64 v)
@@ -165,6 +170,10 @@ const TableCase kCases[] = {
      true},
     {"a text key whose backing would be Mod", "keyed_od", {{"od", T("b")}}, "v", T("changed"), {{"od", T("c")}},
      {{"v", T("n")}}, true},
+    {"a table name holding a marker", "t:mkey:", {{"id", I(2)}}, "v", T("changed"), {}, {{"v", T("n")}}, true},
+    {"column names holding markers", "markers", {{"k", T("s")}, {"x:K_:", I(2)}}, "a:b:", T("changed"),
+     {{"k", T("w")}, {"x:K_:", I(3)}}, {{"a:b:", T("n")}, {"b", T("m")}}, true, {},
+     {{"a:b:", "a_b_", "a_b_", "a_b_"}, {"x:K_:", "x_K__", "x_K__", "x_K__"}}},
 };
 // clang-format on
 
@@ -399,8 +408,14 @@ QString RunOperation(const GeneratorUnderTest& g, const QString& text, const Tab
         ScratchDb db(scratch.path());
         std::unique_ptr<ClassUnderTest> row = g.make(text, db);
         const QStringList cells = loadedLine.split(kSep);
+        // Key values as the class takes them: by property.
+        auto byProperty = [&](Named named) {
+            for (auto& [column, v] : named)
+                column = PropertyOf(c, column, g.name);
+            return named;
+        };
         if (op == "load") {
-            row->Load(c.key);
+            row->Load(byProperty(c.key));
             for (int k = 0; k < before.columns.size(); ++k) {
                 const QString& column = before.columns[k];
                 if (column.compare(c.key[0].first, Qt::CaseInsensitive) == 0 && c.key[0].first != "rowid")
@@ -410,17 +425,17 @@ QString RunOperation(const GeneratorUnderTest& g, const QString& text, const Tab
                     outcome += column + " read as " + v.describe() + ", row holds " + cells[k] + "; ";
             }
         } else if (op == "save unchanged" || op == "save changed") {
-            row->Load(c.key);
+            row->Load(byProperty(c.key));
             if (op == "save changed")
                 row->Set(PropertyOf(c, c.changeColumn, g.name), c.changeTo);
             row->Save();
         } else if (op == "insert") {
-            row->New(c.newKey);
+            row->New(byProperty(c.newKey));
             for (const auto& [column, v] : c.newValues)
                 row->Set(PropertyOf(c, column, g.name), v);
             row->Save();
         } else {
-            row->Load(c.key);
+            row->Load(byProperty(c.key));
             if (!row->Delete())
                 return "n/a";
         }
