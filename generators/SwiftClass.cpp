@@ -145,12 +145,47 @@ constexpr Line kSaveCode[] = {
     {Each::Column, "    «loaded» = «prop»"},
 };
 
+// A control character (U+0000-U+001F, U+007F) as a Swift escape: \t, \n,
+// \r, \0, else \u{X}. A literal or a comment holds none of them raw: a line
+// break would end it, and the lexer refuses the others.
+QString Escaped(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t': return QStringLiteral("\\t");
+    case u'\n': return QStringLiteral("\\n");
+    case u'\r': return QStringLiteral("\\r");
+    case 0: return QStringLiteral("\\0");
+    default: return QStringLiteral("\\u{%1}").arg(uint(c.unicode()), 0, 16);
+    }
+}
+
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
 // A name inside a Swift string literal.
 QString InLiteral(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'"')
+            out += QLatin1Char('\\');
+        if (IsControl(c))
+            out += Escaped(c);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A name inside a comment: its control characters escaped, so that the
+// comment stays on its line.
+QString OnOneLine(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += IsControl(c) ? Escaped(c) : QString(c);
     return out;
 }
 
@@ -231,7 +266,7 @@ QString BuildSwiftText(classgen::ClassTable t)
     auto build = [&](std::span<const Line> lines) { return classgen::Emit(lines, t, once, columnVars); };
 
     SwiftDB swift;
-    swift.TableName = t.table;
+    swift.TableName = OnOneLine(t.table);
     swift.ClassName = classgen::Identifier(t.table, classgen::Language::Swift);
     swift.KeyParameters = keyParameters;
     swift.SetPropertyCode(build(kProperties));

@@ -173,6 +173,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     for (const structField& f : t.columns)
         columnNames.push_back(f.FullName.isEmpty() ? f.Name : f.FullName);
     RefuseNamesXMLCannotHold(t.table, t.key, columnNames);
+    RefuseNamesWithLineBreaks(t.table, t.keyName, columnNames);
     // Only an integer key is filled from the new row id as a number; any
     // other key is handled as text.
     const bool integerKey = t.keyCode == TypeCode::Integer;

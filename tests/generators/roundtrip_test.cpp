@@ -576,3 +576,38 @@ TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesAnUnchangedSave)
 }
 
 }  // namespace
+
+namespace {
+
+// Control characters in names (a line feed in the table's name, a tab, a
+// carriage return, U+0001 and U+007F in columns): the Swift class holds none
+// of them raw, its comment stays on its line, its literals carry them as
+// escapes, and every row goes through it unchanged.
+TEST(GeneratedClassRoundTrip, SwiftEscapesControlCharactersInNames)
+{
+    const QString table = QStringLiteral("two\nlines");
+    TestDatabase db(QString::fromUtf8("CREATE TABLE \"two\nlines\" (id INTEGER PRIMARY KEY, \"a\tb\" TEXT, \"c\rd\" "
+                                      "integer, \"e\x01"
+                                      "f\" date, \"g\x7f\" TEXT);"
+                                      "INSERT INTO \"two\nlines\" VALUES (1, 'x', 2, '2024-01-02', 'y'), "
+                                      "(2, NULL, NULL, NULL, NULL);"));
+    fixture::connectAsCurrent(db);
+    const QString text = Generate(CodeCutting::CreateTableHandlingSwift, table);
+    Common::CurrentDB.reset();
+    for (const QString& line : text.split('\n'))
+        for (const QChar c : line)
+            EXPECT_FALSE(c.unicode() < 0x20 || c.unicode() == 0x7F)
+                << "U+" << std::hex << int(c.unicode()) << " in: " << line.toStdString();
+    EXPECT_TRUE(text.contains("\n// two\\nlines Table\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(let dbCommand = "Select id, \"a\tb\", \"c\rd\", \"e\u{1}f\", \"g\u{7f}\" )"
+                              R"(From \"two\nlines\" Where id = \(id);")"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(id = nextTableID(tableName: "two\nlines", IDName: "id"))")) << text.toStdString();
+
+    const classrun::RoundTripReport r = classrun::RoundTrip(db.path(), table, classrun::ClassKind::Swift);
+    EXPECT_TRUE(r.clean()) << r.refused.toStdString() << r.lines.join("\n").toStdString();
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(r.unchanged, 2);
+}
+
+}  // namespace

@@ -1285,6 +1285,21 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
                 out += inner[++i];
                 continue;
             }
+            // A control character's escape.
+            const QString escapes = QStringLiteral("t\tn\nr\r0");
+            const qsizetype known = i + 1 < inner.size() ? escapes.indexOf(inner[i + 1]) : -1;
+            if (known >= 0 && known % 2 == 0) {
+                out += known == 6 ? QChar(0) : escapes[known + 1];
+                ++i;
+                continue;
+            }
+            QRegularExpressionMatch u;
+            if ((u = QRegularExpression(R"re(\Au\{([0-9a-fA-F]{1,8})\})re").match(QStringView(inner).mid(i + 1)))
+                    .hasMatch()) {
+                out += QChar::fromUcs4(u.captured(1).toUInt(nullptr, 16));
+                i += u.capturedLength(0);
+                continue;
+            }
             if (i + 1 >= inner.size() || inner[i + 1] != '(')
                 fail("an escape the interpreter does not know: " + text);
             int depth = 0;
