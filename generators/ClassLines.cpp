@@ -201,17 +201,16 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
         props << prop;
         return prop;
     };
-    QString keyBase = PropertyName(t.key, language, calledNames);
-    // A Xojo computed property keeps its value in "m" + its name, which must
-    // then be no word and hide nothing either.
-    if (language == Language::Xojo)
-        while (IsReserved(QLatin1Char('m') + keyBase, language, calledNames))
-            keyBase += QLatin1Char('_');
-    t.keyProp = unique(keyBase);
-    // A Xojo computed property keeps its value in "m" + its name, which no
-    // column's property can then take.
-    if (language == Language::Xojo)
-        props << QLatin1Char('m') + t.keyProp;
+    t.keyProp = unique(PropertyName(t.key, language, calledNames));
+    // A Xojo computed property keeps its value in a backing property, "m" +
+    // its name, which spells no word and hides nothing either; no column's
+    // property can then take it.
+    if (language == Language::Xojo) {
+        t.keyField = QLatin1Char('m') + t.keyProp;
+        while (IsReserved(t.keyField, language, calledNames))
+            t.keyField += QLatin1Char('_');
+        props << t.keyField;
+    }
     for (ClassColumn& c : t.columns) {
         c.prop = unique(PropertyName(c.Name, language, calledNames));
         c.sql = SqlName(c.FullName);

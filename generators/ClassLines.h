@@ -74,21 +74,22 @@ struct ClassColumn : structField {
 // Xojo the intrinsic types are words too: text_, color_); a name the class
 // takes for its methods (SaveData, Delete, ...) also gains a "_", and so does
 // a name the class's code calls or names outside the class (its called
-// names: Mid, StrComp, Date, RecordSet, dbRows, ...), which a member of that
-// name would hide (Xojo ignores case there too). A Xojo key property gains
-// "_" while its backing property ("m" and its name) would spell a word or a
-// called name (e gives e_ and me_, not me). When two columns end up with one
-// property name (Xojo ignores case), the later one gains "_2", "_3", ... The
-// names the class uses for itself (its private flag, the key's backing field
-// and parameter, the locals and parameters of its methods, the copies of the
-// loaded values) give way to the user's: each gains "_" until no property
-// takes it.
+// names: StrComp, Date, RecordSet, dbRows, ...), which a member of that name
+// would hide (Xojo ignores case there too). The backing property of a Xojo
+// key property is "m" and its name, with "_" while that would spell a word
+// or a called name (the key e keeps its value in me_). When two columns end
+// up with one property name (Xojo ignores case), the later one gains "_2",
+// "_3", ... The names the class uses for itself (its private flag, the key's
+// backing field and parameter, the locals and parameters of its methods,
+// the copies of the loaded values) give way to the user's: each gains "_"
+// until no property takes it.
 struct ClassTable {
     QString table;
     QString sqlTable;                      // the table's name in SQL
     QString key;                           // the key column, or the row-id name for a keyless table
     QString keyName;                       // the key column's full name (key may be cut to 60 bytes)
     QString keyProp;                       // the key's property
+    QString keyField;                      // its backing property in a Xojo class
     QString keySql;                        // the key's name in SQL
     TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)
     bool rowidKey = false;                 // true when the table has no key column

@@ -185,7 +185,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     const QString end = QString::fromUtf8(tables.paramEnd);
     const QString sqlName = t.own(QStringLiteral("sql"));
     const ParamNames params(t, tables);
-    const QString mkey = params(t.own(QStringLiteral("mkey"))), keyField = QLatin1Char('m') + t.keyProp;
+    const QString mkey = params(t.own(QStringLiteral("mkey"))), keyField = t.keyField;
 
     QString andKeys, andLoadedKeys;
     std::vector<Binding> keySetBindings{{mkey, QStringLiteral("value"), keySetter}};
@@ -245,6 +245,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     c.Property_Type(QStringLiteral("Boolean"));
 
     c.Property_New(t.keyProp, true, true);
+    c.Property_BackingName(t.keyField);
     c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables, params));
     c.Property_Type(QString::fromUtf8(keyRow.type));
 

@@ -259,8 +259,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
     XojoClass cls;
     QXmlStreamReader r(xml);
     QString element, itemName, declaration;
-    QStringList source, setter;
-    bool inSetter = false, inSource = false;
+    QStringList source, setter, getter;
+    bool inSetter = false, inGetter = false, inSource = false;
     std::vector<QString> stack;
     while (!r.atEnd()) {
         r.readNext();
@@ -273,8 +273,11 @@ XojoClass XojoClass::FromItem(const QString& xml)
                 declaration.clear();
                 source.clear();
                 setter.clear();
+                getter.clear();
             } else if (n == "SetAccessor") {
                 inSetter = true;
+            } else if (n == "GetAccessor") {
+                inGetter = true;
             } else if (n == "ItemSource") {
                 inSource = true;
             } else if (n == "SourceLine" || n == "ItemName" || n == "ItemDeclaration" || n == "ObjName") {
@@ -288,6 +291,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
                     declaration = text;
                 else if (n == "SourceLine" && inSetter)
                     setter << text;
+                else if (n == "SourceLine" && inGetter)
+                    getter << text;
                 else if (n == "SourceLine" && inSource)
                     source << text;
             }
@@ -296,6 +301,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
             stack.pop_back();
             if (n == "SetAccessor")
                 inSetter = false;
+            else if (n == "GetAccessor")
+                inGetter = false;
             else if (n == "ItemSource")
                 inSource = false;
             else if (n == "Method") {
@@ -323,6 +330,11 @@ XojoClass XojoClass::FromItem(const QString& xml)
                         fail("Set accessor of " + itemName + " without Set / End Set");
                     cls.keyProperty = itemName;
                     cls.keySetter = setter.mid(1, setter.size() - 2);
+                    const auto returned = getter.size() == 3 ? full(R"re(return (\w+))re", getter[1])
+                                                             : QRegularExpressionMatch();
+                    if (!returned.hasMatch())
+                        fail("Get accessor of " + itemName + " returns no backing property");
+                    cls.keyField = returned.captured(1);
                 }
             }
         }
@@ -987,7 +999,7 @@ struct XojoObject::Impl {
             if (!v) {
                 // the computed key property reads its backing field
                 if (e.compare(self.mClass.keyProperty, Qt::CaseInsensitive) == 0)
-                    v = lookup("m" + e, f, true);
+                    v = lookup(self.mClass.keyField, f, true);
             }
             if (!v)
                 fail("unknown name " + e);
@@ -1038,14 +1050,14 @@ void XojoObject::SetKey(const Value& v)
 void XojoObject::Set(const QString& property, const Value& v)
 {
     auto it = mImpl->props.find(lower(property));
-    if (it == mImpl->props.end() || lower(property) == lower("m" + mClass.keyProperty))
+    if (it == mImpl->props.end() || lower(property) == lower(mClass.keyField))
         fail("no plain property " + property);
     it->second = convertTo(v, it->second.type);
 }
 
 Value XojoObject::Get(const QString& property) const
 {
-    const QString name = lower(property) == lower(mClass.keyProperty) ? lower("m" + property) : lower(property);
+    const QString name = lower(property) == lower(mClass.keyProperty) ? lower(mClass.keyField) : lower(property);
     auto it = mImpl->props.find(name);
     if (it == mImpl->props.end())
         fail("no property " + property);

@@ -110,6 +110,7 @@ struct XojoClass {
     // by lower-case method name: its parameters (name, type) in order
     std::map<QString, std::vector<std::pair<QString, QString>>> parameters;
     QString keyProperty;               // the computed key property
+    QString keyField;                  // its backing property (what its Get accessor returns)
     QStringList keySetter;             // its Set accessor's body
     std::map<QString, QString> types;  // lower-case property name -> declared type
     std::map<QString, QString> names;  // lower-case -> name as declared
