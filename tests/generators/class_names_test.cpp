@@ -318,8 +318,10 @@ TEST(GeneratedNames, NoXojoPropertySpellsAWord)
             SCOPED_TRACE(std::string(g.name) + " / " + table);
             const classrun::XojoClass cls = classrun::XojoClass::FromItem(Generated(g.generator, db, table));
             ASSERT_FALSE(cls.names.empty());
-            if (QLatin1String(table).startsWith(QLatin1String("keyed_")))  // the key keeps its name; its backing moves
+            if (QLatin1String(table).startsWith(QLatin1String("keyed_"))) {
+                // the key keeps its name; its backing moves
                 EXPECT_EQ(cls.keyProperty, QString::fromLatin1(table).mid(6));
+            }
             for (const QString& word : words)
                 EXPECT_FALSE(cls.names.count(word.toLower())) << "a property named " << word.toStdString();
         }
