@@ -41,7 +41,7 @@ QString Fill(QString line, const Vars& vars)
 namespace {
 
 // Words a property cannot take: the language's own, and the names the class
-// gives its methods (and, in Xojo, the global DB object of the RecordSet class).
+// gives its methods.
 // clang-format off
 constexpr const char* kXojoWords[] = {
     "AddHandler", "AddressOf", "Aggregates", "And", "Array", "As", "Assigns", "Attributes", "Break",
@@ -53,7 +53,10 @@ constexpr const char* kXojoWords[] = {
     "Protected", "Public", "Raise", "RaiseEvent", "Redim", "Rem", "RemoveHandler", "Return", "Select",
     "Self", "Shared", "Soft", "Static", "Step", "Structure", "Sub", "Super", "Then", "To", "True", "Try",
     "Until", "Using", "Var", "WeakAddressOf", "Wend", "While", "With", "Xor",
-    "Constructor", "Delete", "SaveData", "LastRowID", "ParamByName", "DB",
+    // the intrinsic types, which no property may be named after
+    "Auto", "Boolean", "Color", "Currency", "Double", "Int8", "Int16", "Int32", "Int64", "Integer", "Ptr",
+    "Single", "String", "Text", "UInt8", "UInt16", "UInt32", "UInt64", "Variant",
+    "Constructor", "Delete", "SaveData", "LastRowID", "ParamByName",
 };
 // clang-format on
 // clang-format off
@@ -115,12 +118,19 @@ QString Identifier(const QString& name, Language language)
 
 namespace {
 
-QString PropertyName(const QString& name, Language language)
+// A word of the language, one of the class's method names, or one of the
+// names its code calls (see ClassTable).
+bool IsReserved(const QString& name, Language language, const QStringList& calledNames)
+{
+    const bool word = language == Language::Xojo ? IsOneOf(name, kXojoWords, Qt::CaseInsensitive)
+                                                 : IsOneOf(name, kSwiftWords, Qt::CaseSensitive);
+    return word || calledNames.contains(name, NameCase(language));
+}
+
+QString PropertyName(const QString& name, Language language, const QStringList& calledNames)
 {
     QString prop = Identifier(name, language);
-    const bool word = language == Language::Xojo ? IsOneOf(prop, kXojoWords, Qt::CaseInsensitive)
-                                                 : IsOneOf(prop, kSwiftWords, Qt::CaseSensitive);
-    if (word)
+    if (IsReserved(prop, language, calledNames))
         prop += QLatin1Char('_');
     return prop;
 }
@@ -159,7 +169,8 @@ void RefuseView(const QString& table)
 
 }  // namespace
 
-ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases)
+ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases,
+                             const QStringList& calledNames)
 {
     RefuseView(table);
     ClassTable t;
@@ -212,21 +223,25 @@ ClassTable CurrentClassTable(const QString& table, Language language, const QStr
     // Properties: the key's first, then the columns', each unique.
     const Qt::CaseSensitivity cs = NameCase(language);
     QStringList props;
-    auto unique = [&](const QString& name) {
-        const QString base = PropertyName(name, language);
+    auto unique = [&](const QString& base) {
         QString prop = base;
         for (int n = 2; props.contains(prop, cs); ++n)
             prop = base + QLatin1Char('_') + QString::number(n);
         props << prop;
         return prop;
     };
-    t.keyProp = unique(t.key);
-    // A Xojo computed property keeps its value in "m" + its name, which no
-    // column's property can then take.
-    if (language == Language::Xojo)
-        props << QLatin1Char('m') + t.keyProp;
+    t.keyProp = unique(PropertyName(t.key, language, calledNames));
+    // A Xojo computed property keeps its value in a backing property, "m" +
+    // its name, which spells no word and hides nothing either; no column's
+    // property can then take it.
+    if (language == Language::Xojo) {
+        t.keyField = QLatin1Char('m') + t.keyProp;
+        while (IsReserved(t.keyField, language, calledNames))
+            t.keyField += QLatin1Char('_');
+        props << t.keyField;
+    }
     for (ClassColumn& c : t.columns) {
-        c.prop = unique(c.Name);
+        c.prop = unique(PropertyName(c.Name, language, calledNames));
         c.sql = SqlName(c.FullName);
     }
 

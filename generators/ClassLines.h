@@ -70,13 +70,19 @@ struct ClassColumn : structField {
 // column's name with every character that cannot stand in an identifier
 // (Xojo: any but ASCII letters, digits and "_"; Swift: any but letters,
 // digits and "_") replaced by "_", a "_" in front of a leading digit, and a
-// "_" after a word of the language (group_ stays group, case_ in Swift); a
-// name the class takes for its methods (SaveData, Delete, ...) also gains a
-// "_". When two columns end up with one property name (Xojo ignores case),
-// the later one gains "_2", "_3", ... The names the class uses for itself
-// (its private flag, the key's backing field and parameter, the locals of
-// its methods, the copies of the loaded values) give way to the user's: each
-// gains "_" until no property takes it.
+// "_" after a word of the language (group_ stays group, case_ in Swift; in
+// Xojo the intrinsic types are words too: text_, color_); a name the class
+// takes for its methods (SaveData, Delete, ...) also gains a "_", and so does
+// a name the class's code calls or names outside the class (its called
+// names: StrComp, Date, RecordSet, dbRows, ...), which a member of that name
+// would hide (Xojo ignores case there too). The backing property of a Xojo
+// key property is "m" and its name, with "_" while that would spell a word
+// or a called name (the key e keeps its value in me_). When two columns end
+// up with one property name (Xojo ignores case), the later one gains "_2",
+// "_3", ... The names the class uses for itself (its private flag, the key's
+// backing field and parameter, the locals and parameters of its methods,
+// the copies of the loaded values) give way to the user's: each gains "_"
+// until no property takes it.
 struct ClassTable {
     QString table;
     QString sqlTable;                      // the table's name in SQL
@@ -84,6 +90,7 @@ struct ClassTable {
     QString keyName;                       // the key column's full name (key may be cut to 60 bytes):
                                            // what addresses the key
     QString keyProp;                       // the key's property
+    QString keyField;                      // its backing property in a Xojo class
     QString keySql;                        // the key's name in SQL
     TypeCode keyCode = TypeCode::Unknown;  // the key's type code (Integer for the row id)
     bool keyBytes = false;                 // the key column keeps bytes (structField::bytes)
@@ -95,8 +102,9 @@ struct ClassTable {
     bool givenKey = false;
 
     bool isOtherKey(const structField& column) const;
-    // The name the class uses for one of its own things (base as the Parts
-    // name it: "RowFound", "sql", "mkey", ...), moved aside from the user's.
+    // The name the class uses for one of its own things: base ("RowFound",
+    // "sql", "mkey", ...) is that name while no property takes it, and the
+    // answer is base moved aside from the user's names (see Names above).
     QString own(const QString& base) const;
 
     std::vector<std::pair<QString, QString>> ownNames;  // base -> name
@@ -113,11 +121,19 @@ QString Identifier(const QString& name, Language language);
 
 // Reads CodeCutting::Flds / PrimaryField / PrimaryFieldType (after
 // SetupFields) and names everything for language; ownBases lists the names
-// the class uses for itself (as bases for ClassTable::own). Throws
-// std::runtime_error for a view (it has no key and no row id to address a
-// row by) and for a keyless table whose columns hide all three names of
-// SQLite's row id.
-ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases);
+// the class uses for itself (as bases for ClassTable::own), calledNames the
+// names its code calls or names outside the class (see Names above: every
+// one that any line of the generator can write). Throws std::runtime_error
+// for a view (it has no key and no row id to address a row by) and for a
+// keyless table whose columns hide all three names of SQLite's row id.
+ClassTable CurrentClassTable(const QString& table, Language language, const QStringList& ownBases,
+                             const QStringList& calledNames);
+
+// The called names of each class generator (RecordSetClass.cpp, MBSClass.cpp,
+// SwiftClass.cpp), for CurrentClassTable.
+QStringList RecordSetCalledNames();
+QStringList MBSCalledNames();
+QStringList SwiftCalledNames();
 
 // Emits lines in order: Once lines filled with once; per-column groups filled
 // with once plus perColumn(column, position) (position counts from 1).

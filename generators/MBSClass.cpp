@@ -61,7 +61,7 @@ constexpr Line kKeySet[] = {
 };
 
 constexpr Line kConstructor[] = {
-    {Each::Once, "«dbConnect» = con"},
+    {Each::Once, "«dbConnect» = «con»"},
     {Each::Once, "«dbConnect».AutoCommit = SQLConnectionMBS.kAutoCommitOff"},
     {Each::Once, "«keyfield» = «newkey»"},
     {Each::DateColumn, "«prop» = new Date"},
@@ -105,35 +105,42 @@ constexpr Line kDelete[] = {
 // Writes only the columns whose property differs from the value kept: a new
 // row gets those (and its key values), the database gives the others their
 // defaults; a loaded row is updated in those columns, and with nothing
-// changed nothing is sent. Generated columns are never written.
+// changed nothing is sent. Generated columns are never written. «sep» is
+// what goes before the next name of a list: nothing before the first, ", "
+// after it (the key's other columns always follow the key's first).
 constexpr Line kSaveData[] = {
     {Each::Once, "dim «sql» As SQLCommandMBS"},
-    {Each::Once, "dim «names», «values», «sets» As String"},
+    {Each::Once, "dim «names», «values», «sets», «sep» As String"},
     {Each::Once, ""},
     {Each::Once, "try"},
     {Each::Once, ""},
     {Each::Once, "if not «RowFound» then"},
-    {Each::GivenKey, R"(«names» = ", «keysql»")"},
-    {Each::GivenKey, R"(«values» = ", :«mkey»")"},
+    {Each::GivenKey, R"(«names» = "«keysql»")"},
+    {Each::GivenKey, R"(«values» = ":«mkey»")"},
+    {Each::GivenKey, R"(«sep» = ", ")"},
     {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
     {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "if «changed» then"},
-    {Each::WritableValue, R"(«names» = «names» + ", «fieldsql»")"},
-    {Each::WritableValue, R"(«values» = «values» + ", «param»")"},
+    {Each::WritableValue, R"(«names» = «names» + «sep» + "«fieldsql»")"},
+    {Each::WritableValue, R"(«values» = «values» + «sep» + "«param»")"},
+    {Each::WritableValue, R"(«sep» = ", ")"},
     {Each::WritableValue, "end if"},
     {Each::Once, R"(if «names» = "" then)"},
     {Each::Once, R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table» default values;"))"},
     {Each::Once, "else"},
     {Each::Once,
-     R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");"))"},
+     R"(«sql» = new SQLCommandMBS(«dbConnect», "insert into «table»(" + «names» + ") values (" + «values» + ");"))"},
     {Each::Once, "end if"},
     {Each::GivenKey, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
     {Each::WritableKey, R"(«sql».Param("«prop»").«setter»«prop»))"},
     {Each::Once, "else"},
-    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
+    {Each::WritableColumn, "if «changed» then"},
+    {Each::WritableColumn, R"(«sets» = «sets» + «sep» + "«fieldsql» = «param»")"},
+    {Each::WritableColumn, R"(«sep» = ", ")"},
+    {Each::WritableColumn, "end if"},
     {Each::Once, R"(if «sets» = "" then exit sub)"},
     {Each::Once,
-     R"(«sql» = new SQLCommandMBS(«dbConnect», "update «table» set " + Mid(«sets», 3) + " where «keysql» = :«mkey»«andloadedkeys»;"))"},
+     R"(«sql» = new SQLCommandMBS(«dbConnect», "update «table» set " + «sets» + " where «keysql» = :«mkey»«andloadedkeys»;"))"},
     {Each::Once, R"(«sql».Param("«mkey»").«keysetter»«keyfield»))"},
     {Each::Block, "«loadedkeybindings»"},
     {Each::WritableKey, R"(if «changed» then «sql».Param("«prop»").«setter»«prop»))"},
@@ -169,10 +176,13 @@ constexpr classgen::XojoPlainProperty kLeadingProperties[] = {
 };
 
 constexpr XojoMethod kTrailingMethods[] = {
-    {"Constructor", 0, "con As SQLConnectionMBS", "", kConstructor},
+    {"Constructor", 0, "«con» As SQLConnectionMBS", "", kConstructor},
     {"Delete", 0, "", "", kDelete},
     {"SaveData", 0, "", "", kSaveData},
 };
+
+// What the lines above call or name outside the class.
+constexpr const char* kCalls[] = {"SQLCommandMBS", "SQLConnectionMBS", "SQLErrorExceptionMBS", "Date", "MsgBox"};
 
 const classgen::XojoClassTables kTables{R"(«sql».Param("«param»").«setter»«value»))",
                                         "",
@@ -184,15 +194,22 @@ const classgen::XojoClassTables kTables{R"(«sql».Param("«param»").«setter»
                                         "AsBLob",
                                         "SetAsBLob(",
                                         "«prop»",
-                                        ""};
+                                        "",
+                                        kCalls};
 
 }  // namespace
+
+QStringList classgen::MBSCalledNames()
+{
+    return XojoCalledNames(kTables);
+}
 
 void CreateTableHandlingMBS(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingMBSDialog, [&] {
         return classgen::BuildXojoClass(classgen::CurrentClassTable(table, classgen::Language::Xojo,
-                                                                    classgen::XojoOwnNames()),
+                                                                    classgen::XojoOwnNames(),
+                                                                    classgen::MBSCalledNames()),
                                         kTables);
     });
 }

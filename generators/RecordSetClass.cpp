@@ -150,29 +150,36 @@ constexpr Line kDelete[] = {
 // Writes only the columns whose property differs from the value kept: a new
 // row gets those (and its key values), the database gives the others their
 // defaults; a loaded row is updated in those columns, and with nothing
-// changed nothing is sent. Generated columns are never written.
+// changed nothing is sent. Generated columns are never written. «sep» is
+// what goes before the next name of a list: nothing before the first, ", "
+// after it (the key's other columns always follow the key's first).
 constexpr Line kSaveData[] = {
     {Each::Once, "dim «sql» As String"},
-    {Each::Once, "dim «names», «values», «sets» As String"},
+    {Each::Once, "dim «names», «values», «sets», «sep» As String"},
     {Each::Once, ""},
     {Each::Once, "if not «RowFound» then"},
-    {Each::GivenKey, R"(«names» = ", «keysql»")"},
-    {Each::GivenKey, R"(«values» = ", «keyparam»")"},
+    {Each::GivenKey, R"(«names» = "«keysql»")"},
+    {Each::GivenKey, R"(«values» = "«keyparam»")"},
+    {Each::GivenKey, R"(«sep» = ", ")"},
     {Each::WritableKey, R"(«names» = «names» + ", «fieldsql»")"},
     {Each::WritableKey, R"(«values» = «values» + ", «param»")"},
     {Each::WritableValue, "if «changed» then"},
-    {Each::WritableValue, R"(«names» = «names» + ", «fieldsql»")"},
-    {Each::WritableValue, R"(«values» = «values» + ", «param»")"},
+    {Each::WritableValue, R"(«names» = «names» + «sep» + "«fieldsql»")"},
+    {Each::WritableValue, R"(«values» = «values» + «sep» + "«param»")"},
+    {Each::WritableValue, R"(«sep» = ", ")"},
     {Each::WritableValue, "end if"},
     {Each::Once, R"(if «names» = "" then)"},
     {Each::Once, R"(«sql» = "insert into «table» default values;")"},
     {Each::Once, "else"},
-    {Each::Once, R"(«sql» = "insert into «table»(" + Mid(«names», 3) + ") values (" + Mid(«values», 3) + ");")"},
+    {Each::Once, R"(«sql» = "insert into «table»(" + «names» + ") values (" + «values» + ");")"},
     {Each::Once, "end if"},
     {Each::Once, "else"},
-    {Each::WritableColumn, R"(if «changed» then «sets» = «sets» + ", «fieldsql» = «param»")"},
+    {Each::WritableColumn, "if «changed» then"},
+    {Each::WritableColumn, R"(«sets» = «sets» + «sep» + "«fieldsql» = «param»")"},
+    {Each::WritableColumn, R"(«sep» = ", ")"},
+    {Each::WritableColumn, "end if"},
     {Each::Once, R"(if «sets» = "" then exit sub)"},
-    {Each::Once, R"(«sql» = "update «table» set " + Mid(«sets», 3) + " where «keysql» = «keyparam»«andloadedkeys»;")"},
+    {Each::Once, R"(«sql» = "update «table» set " + «sets» + " where «keysql» = «keyparam»«andloadedkeys»;")"},
     {Each::Once, "end if"},
     {Each::Once, ""},
     {Each::Block, "«savebindings»"},
@@ -204,6 +211,9 @@ constexpr XojoMethod kTrailingMethods[] = {
     {"SaveData", 0, "", "", kSaveData},
 };
 
+// What the lines above call or name outside the class.
+constexpr const char* kCalls[] = {"DB", "RecordSet", "Date", "ReplaceAll", "Str", "EncodeHex", "MsgBox", "EndOfLine"};
+
 const classgen::XojoClassTables kTables{R"(ParamByName(«sql», "«param»") = «value»)",
                                         ":",
                                         kTypes,
@@ -216,15 +226,22 @@ const classgen::XojoClassTables kTables{R"(ParamByName(«sql», "«param»") = �
                                         "StringValue",
                                         "",
                                         "EncodeHex(«prop»)",
-                                        "X"};
+                                        "X",
+                                        kCalls};
 
 }  // namespace
+
+QStringList classgen::RecordSetCalledNames()
+{
+    return XojoCalledNames(kTables);
+}
 
 void CreateTableHandling(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingDialog, [&] {
         return classgen::BuildXojoClass(classgen::CurrentClassTable(table, classgen::Language::Xojo,
-                                                                    classgen::XojoOwnNames()),
+                                                                    classgen::XojoOwnNames(),
+                                                                    classgen::RecordSetCalledNames()),
                                         kTables);
     });
 }

@@ -45,11 +45,35 @@ const SwiftTypeRow& TypeRowFor(TypeCode code)
     return RowFor(std::span<const SwiftTypeRow>(kTypes), code);
 }
 
-// The names the class uses for itself (ClassTable::own); "id" is the label
-// of the key's value in the initialiser and setID.
+// The names the class uses for itself (ClassTable::own).
 const QStringList kOwnNames{QStringLiteral("rowFound"), QStringLiteral("formatter"), QStringLiteral("dbCommand"),
                             QStringLiteral("rows"),     QStringLiteral("s"),         QStringLiteral("names"),
-                            QStringLiteral("values"),   QStringLiteral("sets"),      QStringLiteral("id")};
+                            QStringLiteral("values"),   QStringLiteral("sets")};
+
+// What the class's lines call outside the class: the target project's
+// functions and the types made with Date() and DateFormatter(). (A type
+// named only in a declaration is looked up among types, where no property
+// stands in its way.)
+const QStringList kCalls{QStringLiteral("dbRows"), QStringLiteral("nextTableID"), QStringLiteral("updateDatabase"),
+                         QStringLiteral("Date"), QStringLiteral("DateFormatter")};
+
+// The label of the key's value in the initialiser and setID: "id". A
+// property may share it (the body writes "self.id = id" and names every
+// property through self), but the key's other columns are parameters beside
+// it under their properties' names, so it gains "_" while one of them takes it.
+QString KeyLabel(const classgen::ClassTable& t)
+{
+    QString id = QStringLiteral("id");
+    auto taken = [&] {
+        for (const classgen::ClassColumn& k : t.otherKeys)
+            if (k.prop == id)
+                return true;
+        return false;
+    };
+    while (taken())
+        id += QLatin1Char('_');
+    return id;
+}
 
 // Every key kind is numbered or given as before, but a row is new until its
 // key found it or saveData inserted it (rowFound), whatever its key value.
@@ -121,12 +145,47 @@ constexpr Line kSaveCode[] = {
     {Each::Column, "    «loaded» = «prop»"},
 };
 
+// A control character (U+0000-U+001F, U+007F) as a Swift escape: \t, \n,
+// \r, \0, else \u{X}. A literal or a comment holds none of them raw: a line
+// break would end it, and the lexer refuses the others.
+QString Escaped(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\t': return QStringLiteral("\\t");
+    case u'\n': return QStringLiteral("\\n");
+    case u'\r': return QStringLiteral("\\r");
+    case 0: return QStringLiteral("\\0");
+    default: return QStringLiteral("\\u{%1}").arg(uint(c.unicode()), 0, 16);
+    }
+}
+
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
 // A name inside a Swift string literal.
 QString InLiteral(const QString& text)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    QString out;
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'"')
+            out += QLatin1Char('\\');
+        if (IsControl(c))
+            out += Escaped(c);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A name inside a comment: its control characters escaped, so that the
+// comment stays on its line.
+QString OnOneLine(const QString& text)
+{
+    QString out;
+    for (const QChar c : text)
+        out += IsControl(c) ? Escaped(c) : QString(c);
     return out;
 }
 
@@ -161,7 +220,7 @@ QString BuildSwiftText(classgen::ClassTable t)
     structField key;
     key.bytes = t.keyBytes;
 
-    const QString id = t.own(QStringLiteral("id"));
+    const QString id = KeyLabel(t);
     QString keyParameters = id + QStringLiteral(" : ") + QString::fromUtf8(keyRow.type), andKeys, andLoadedKeys;
     QStringList keyAssignments;
     bool dateInKey = t.keyCode == TypeCode::Date;
@@ -196,6 +255,7 @@ QString BuildSwiftText(classgen::ClassTable t)
         {QStringLiteral("andloadedkeys"), andLoadedKeys},
         {QStringLiteral("selectlist"), selectList},
         {QStringLiteral("count"), QString::number(1 + t.columns.size())},
+        {QStringLiteral("id"), id},
     };
     for (const QString& base : kOwnNames)
         once.emplace_back(base, t.own(base));
@@ -213,7 +273,7 @@ QString BuildSwiftText(classgen::ClassTable t)
     auto build = [&](std::span<const Line> lines) { return classgen::Emit(lines, t, once, columnVars); };
 
     SwiftDB swift;
-    swift.TableName = t.table;
+    swift.TableName = OnOneLine(t.table);
     swift.ClassName = classgen::Identifier(t.table, classgen::Language::Swift);
     swift.KeyParameters = keyParameters;
     swift.SetPropertyCode(build(kProperties));
@@ -225,10 +285,16 @@ QString BuildSwiftText(classgen::ClassTable t)
 
 }  // namespace
 
+QStringList classgen::SwiftCalledNames()
+{
+    return kCalls;
+}
+
 void CreateTableHandlingSwift(const QString& table)
 {
     RunTextGenerator(table, kTableHandlingSwiftDialog, [&] {
-        return BuildSwiftText(classgen::CurrentClassTable(table, classgen::Language::Swift, kOwnNames));
+        return BuildSwiftText(
+            classgen::CurrentClassTable(table, classgen::Language::Swift, kOwnNames, classgen::SwiftCalledNames()));
     });
 }
 

@@ -17,8 +17,14 @@ QString codePoint(QChar c)
     return QStringLiteral("U+") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
-// The name as a message can show it: each character XML cannot hold as
-// "[U+XXXX]", so that nothing unprintable reaches the message.
+bool isLineBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r';
+}
+
+// The name as a message can show it: each character XML cannot hold, and
+// each line break, as "[U+XXXX]", so that nothing unprintable reaches the
+// message and it stays on one line.
 QString shown(const QString& name)
 {
     QString out;
@@ -27,7 +33,7 @@ QString shown(const QString& name)
         if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
             out += c;
             out += name[++i];
-        } else if (FirstCharacterXMLCannotHold(QString(c)) == 0) {
+        } else if (FirstCharacterXMLCannotHold(QString(c)) == 0 || isLineBreak(c)) {
             out += QLatin1Char('[') + codePoint(c) + QLatin1Char(']');
         } else {
             out += c;
@@ -77,6 +83,30 @@ void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const st
     for (const QString& name : names)
         if (FirstCharacterXMLCannotHold(name) >= 0)
             refuse(QStringLiteral("the name of its column \"%1\"").arg(shown(name)), name);
+}
+
+void RefuseNamesWithLineBreaks(const QString& table, const QString& key, const std::vector<QString>& columns)
+{
+    auto lineBreak = [](const QString& name) {
+        for (const QChar c : name)
+            if (isLineBreak(c))
+                return c;
+        return QChar();
+    };
+    auto refuse = [&](const QString& what, QChar c) {
+        throw std::runtime_error(QStringLiteral("The table \"%1\" cannot be written as a Xojo class: %2 holds a line "
+                                                "break (%3), and no Xojo string literal can hold one. Rename it (or "
+                                                "write the Swift class or the JSON file instead). Nothing was written.")
+                                     .arg(shown(table), what, codePoint(c))
+                                     .toStdString());
+    };
+    if (!lineBreak(table).isNull())
+        refuse(QStringLiteral("its name"), lineBreak(table));
+    std::vector<QString> names{key};
+    names.insert(names.end(), columns.begin(), columns.end());
+    for (const QString& name : names)
+        if (!lineBreak(name).isNull())
+            refuse(QStringLiteral("the name of its column \"%1\"").arg(shown(name)), lineBreak(name));
 }
 
 }  // namespace CodeCutting

@@ -21,4 +21,12 @@ qsizetype FirstCharacterXMLCannotHold(const QString& text);
 // character.
 void RefuseNamesXMLCannotHold(const QString& table, const QString& key, const std::vector<QString>& columns);
 
+// Throws std::runtime_error, naming the table and the column, when the
+// table's name, its key's or a column's holds a line break (a line feed or a
+// carriage return). The Xojo classes write every name inside a string
+// literal of one source line, and no Xojo string literal can hold a line
+// break, so the Xojo generators refuse such a table before they write
+// anything.
+void RefuseNamesWithLineBreaks(const QString& table, const QString& key, const std::vector<QString>& columns);
+
 }  // namespace CodeCutting

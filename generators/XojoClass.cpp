@@ -43,12 +43,68 @@ QString BindingBlock(const char* format, const std::vector<Binding>& bindings, c
     return lines.join(QLatin1Char('\n'));
 }
 
+// The names of the statements' parameters. A class whose binding replaces
+// ":name:" in the SQL text (paramEnd ":") replaces it wherever it stands,
+// also inside a quoted table or column name of that text, and ignores case
+// as it does so. A parameter is named after what it binds (the key's
+// parameter, a property, a loaded copy) and gains "_" while a quoted name of
+// the table holds its marker or another parameter takes the name.
+class ParamNames {
+public:
+    ParamNames(const ClassTable& t, const XojoClassTables& tables) : mEnd(QString::fromUtf8(tables.paramEnd))
+    {
+        if (mEnd.isEmpty())
+            return;  // real parameters: the database finds them, never in a name
+        for (const QString& sql : {t.sqlTable, t.keySql})
+            if (sql.startsWith(QLatin1Char('"')))
+                mQuoted << sql;
+        for (const ClassColumn& c : t.columns)
+            if (c.sql.startsWith(QLatin1Char('"')))
+                mQuoted << c.sql;
+        add(t.own(QStringLiteral("mkey")));
+        for (const ClassColumn& k : t.otherKeys)
+            add(k.loaded);
+        for (const ClassColumn& c : t.columns)
+            add(c.prop);
+    }
+
+    QString operator()(const QString& base) const
+    {
+        for (const auto& [b, name] : mNames)
+            if (b == base)
+                return name;
+        return base;
+    }
+
+private:
+    void add(const QString& base)
+    {
+        auto taken = [&](const QString& name) {
+            for (const QString& quoted : mQuoted)
+                if (quoted.contains(QLatin1Char(':') + name + mEnd, Qt::CaseInsensitive))
+                    return true;
+            for (const auto& [b, other] : mNames)
+                if (other.compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        QString name = base;
+        while (taken(name))
+            name += QLatin1Char('_');
+        mNames.emplace_back(base, name);
+    }
+
+    QString mEnd;
+    QStringList mQuoted;
+    std::vector<std::pair<QString, QString>> mNames;  // base -> name
+};
+
 bool IsText(const XojoTypeRow& row)
 {
     return QLatin1String(row.type) == QLatin1String("String");
 }
 
-Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
+Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables, const ParamNames& params)
 {
     const XojoTypeRow& row = RowFor(tables.types, column.fType);
     const bool date = column.fType == TypeCode::Date;
@@ -70,33 +126,45 @@ Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
             {QStringLiteral("dateobject"), dateObject},
             {QStringLiteral("setter"), QString::fromUtf8(column.bytes ? tables.bytesSetter : row.setter)},
             {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
-                                          + column.prop + QString::fromUtf8(tables.paramEnd)},
+                                          + params(column.prop) + QString::fromUtf8(tables.paramEnd)},
             {QStringLiteral("changed"), changed},
             {QStringLiteral("keep"),
              column.loaded + QStringLiteral(" = ") + propset + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }
 
-QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once, const XojoClassTables& types)
+QStringList EmitLines(std::span<const Line> lines, const ClassTable& t, const Vars& once, const XojoClassTables& types,
+                      const ParamNames& params)
 {
-    return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types); });
+    return Emit(lines, t, once, [&](const ClassColumn& column, int) { return ColumnVars(column, types, params); });
 }
 
-void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once, const XojoClassTables& types)
+void AddMethod(RBClass& c, const XojoMethod& m, const ClassTable& t, const Vars& once, const XojoClassTables& types,
+               const ParamNames& params)
 {
     c.Method_New(QString::fromUtf8(m.name), m.type);
     if (*m.parameters)
-        c.Method_Parameters(QString::fromUtf8(m.parameters));
+        c.Method_Parameters(Fill(QString::fromUtf8(m.parameters), once));
     if (*m.returnType)
         c.Method_ReturnType(QString::fromUtf8(m.returnType));
-    c.Method_SourceLines(EmitLines(m.lines, t, once, types));
+    c.Method_SourceLines(EmitLines(m.lines, t, once, types, params));
 }
 
 }  // namespace
 
 QStringList XojoOwnNames()
 {
-    return {QStringLiteral("RowFound"), QStringLiteral("mkey"),   QStringLiteral("sql"),  QStringLiteral("rs"),
-            QStringLiteral("names"),    QStringLiteral("values"), QStringLiteral("sets"), QStringLiteral("dbConnect")};
+    return {QStringLiteral("RowFound"),  QStringLiteral("mkey"),   QStringLiteral("sql"),  QStringLiteral("rs"),
+            QStringLiteral("names"),     QStringLiteral("values"), QStringLiteral("sets"), QStringLiteral("sep"),
+            QStringLiteral("dbConnect"), QStringLiteral("con")};
+}
+
+QStringList XojoCalledNames(const XojoClassTables& tables)
+{
+    // What this file writes: the comparison of texts and the row id as text.
+    QStringList names{QStringLiteral("StrComp"), QStringLiteral("Str")};
+    for (const char* name : tables.calls)
+        names << QString::fromUtf8(name);
+    return names;
 }
 
 QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
@@ -105,6 +173,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     for (const structField& f : t.columns)
         columnNames.push_back(f.FullName.isEmpty() ? f.Name : f.FullName);
     RefuseNamesXMLCannotHold(t.table, t.keyName, columnNames);
+    RefuseNamesWithLineBreaks(t.table, t.keyName, columnNames);
     // Only an integer key is filled from the new row id as a number; any
     // other key is handled as text (or as bytes, see below).
     const bool integerKey = t.keyCode == TypeCode::Integer;
@@ -131,7 +200,8 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         return f.bytes ? Binding{name, bytesValue(value), bytesSetter} : Binding{name, value, setterOf(f)};
     };
     const QString sqlName = t.own(QStringLiteral("sql"));
-    const QString mkey = t.own(QStringLiteral("mkey")), keyField = QLatin1Char('m') + t.keyProp;
+    const ParamNames params(t, tables);
+    const QString mkey = params(t.own(QStringLiteral("mkey"))), keyField = t.keyField;
     structField keyColumn;
     keyColumn.bytes = t.keyBytes;
     const QString keyParam = paramOf(keyColumn, mkey);
@@ -142,16 +212,17 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     std::vector<Binding> saveBindings{{mkey, keyValue(keyField), keySetter}};
     std::vector<Binding> loadedKeyBindings;
     for (const ClassColumn& k : t.otherKeys) {
-        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, k.prop);
-        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, k.loaded);
-        keySetBindings.push_back(bindingOf(k, k.prop, PropertyInSetAccessor(k.prop)));
-        deleteBindings.push_back(bindingOf(k, k.loaded, k.loaded));
-        saveBindings.push_back(bindingOf(k, k.loaded, k.loaded));
-        loadedKeyBindings.push_back(bindingOf(k, k.loaded, k.loaded));
+        andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, params(k.prop));
+        andLoadedKeys +=
+            QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, params(k.loaded));
+        keySetBindings.push_back(bindingOf(k, params(k.prop), PropertyInSetAccessor(k.prop)));
+        deleteBindings.push_back(bindingOf(k, params(k.loaded), k.loaded));
+        saveBindings.push_back(bindingOf(k, params(k.loaded), k.loaded));
+        loadedKeyBindings.push_back(bindingOf(k, params(k.loaded), k.loaded));
     }
     for (const ClassColumn& column : t.columns)
         if (!column.generated)
-            saveBindings.push_back(bindingOf(column, column.prop, column.prop));
+            saveBindings.push_back(bindingOf(column, params(column.prop), column.prop));
 
     Vars once = {
         {QStringLiteral("table"), InLiteral(t.sqlTable)},
@@ -171,14 +242,14 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         {QStringLiteral("loadedkeybindings"), BindingBlock(tables.binding, loadedKeyBindings, sqlName)},
     };
     for (const QString& base : XojoOwnNames())
-        once.emplace_back(base, t.own(base));
+        once.emplace_back(base, base == QLatin1String("mkey") ? mkey : t.own(base));
 
     RBClass c;
     c.ClassName = QStringLiteral("DB") + Identifier(t.table, Language::Xojo);
     c.SuperClassName = QString();
 
     for (const XojoMethod& m : tables.leadingMethods)
-        AddMethod(c, m, t, once, tables);
+        AddMethod(c, m, t, once, tables, params);
 
     for (const XojoPlainProperty& p : tables.leadingProperties) {
         c.Property_New(t.own(QString::fromUtf8(p.name)), false, p.visible);
@@ -191,7 +262,8 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     c.Property_Type(QStringLiteral("Boolean"));
 
     c.Property_New(t.keyProp, true, true);
-    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables));
+    c.Property_BackingName(t.keyField);
+    c.Property_SetCode(EmitLines(tables.keySetAccessor, t, once, tables, params));
     c.Property_Type(QString::fromUtf8(keyRow.type));
 
     for (const ClassColumn& column : t.columns) {
@@ -207,7 +279,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     }
 
     for (const XojoMethod& m : tables.trailingMethods)
-        AddMethod(c, m, t, once, tables);
+        AddMethod(c, m, t, once, tables, params);
 
     return c.SourceCode();
 }

@@ -9,7 +9,8 @@
 //               «newkey» «rowidvalue» «andkeys» «andloadedkeys» «keysetbindings»
 //               «deletebindings» «savebindings» «loadedkeybindings», and the
 //               class's own names «RowFound» «mkey» «sql» «rs» «names»
-//               «values» «sets» «dbConnect»
+//               «values» «sets» «sep» «dbConnect» «con» (also in a method's
+//               parameters)
 //   per column: «field» «fieldsql» «prop» «propset» «loaded» «type» «accessor»
 //               «dateobject» «setter» «changed» «keep» «param»
 // «param» is the column's parameter as the SQL text names it (":b:",
@@ -80,10 +81,18 @@ struct XojoClassTables {
     const char* bytesSetter;
     const char* bytesValue;
     const char* bytesParamPrefix;
+    // Every name outside the class that the generator's lines call or name
+    // (functions, types, global objects; intrinsic types are words anyway),
+    // besides those the shared part writes (see XojoCalledNames).
+    std::span<const char* const> calls;
 };
 
 // The names a Xojo class uses for itself (ClassTable::own).
 QStringList XojoOwnNames();
+
+// The names a Xojo class of these tables calls or names outside itself
+// (ClassTable's called names): tables.calls and those of the shared part.
+QStringList XojoCalledNames(const XojoClassTables& tables);
 
 // The whole XML project item of the class "DB" + the table's name (as a
 // property name would carry it).

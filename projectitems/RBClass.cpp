@@ -189,6 +189,10 @@ void RBClass::Property_GetCode(const QString& value)
 {
     currentProperty().GetAccessor = value;
 }
+void RBClass::Property_BackingName(const QString& value)
+{
+    currentProperty().BackingName = value;
+}
 
 void RBClass::Constant_New(const QString& name, int type, const QString& value)
 {

@@ -44,6 +44,7 @@ public:
     virtual void Property_SetCode(const QString& value);
     virtual void Property_SetCode(const QStringList& lines);
     virtual void Property_GetCode(const QString& value);
+    virtual void Property_BackingName(const QString& value);  // empty: "m" and the property's name
 
     virtual void Constant_New(const QString& name, int type, const QString& value);
 

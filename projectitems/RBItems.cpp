@@ -182,6 +182,7 @@ void RBProperty::Reset()
     Visible = false;
     SetAccessor.clear();
     GetAccessor.clear();
+    BackingName.clear();
 }
 
 QString RBProperty::SourceCode()
@@ -250,7 +251,7 @@ QString RBProperty::StandardCode() const
 QString RBProperty::ComputedCode()
 {
     // An empty body gets the default line.
-    const QString backing = QLatin1Char('m') + PropertyName;
+    const QString backing = BackingName.isEmpty() ? QLatin1Char('m') + PropertyName : BackingName;
 
     QString out;
     out.reserve(SetAccessor.size() + GetAccessor.size() + 1536);

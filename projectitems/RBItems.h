@@ -71,6 +71,9 @@ public:
     bool Visible = false;
     QString SetAccessor;
     QString GetAccessor;
+    // The name of a computed property's backing property; empty: "m" and
+    // the property's name.
+    QString BackingName;
 
     RBProperty() { Constructor(); }
     virtual ~RBProperty() = default;

@@ -55,7 +55,7 @@ constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kDarkRed = 0x800040;
 constexpr QRgb kBlue = 0x0000FF;
 
-// A font as the design gives it: the program's font by name and size (see
+// A font as the window's layout names it: the program's font by name and size (see
 // theme::themeFont), bold or not.
 QFont designFont(const QString& family, int pointSize, bool bold)
 {

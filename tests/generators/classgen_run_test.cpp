@@ -128,12 +128,15 @@ TEST_P(ClassGeneratorRun, NoAddressableRowIsAnError)
 
 // Columns named like what the class uses for itself (its flag, the key's
 // parameter, a Swift key column after the first named like the
-// initialiser's id) give a class: the class's own names give way.
+// initialiser's id) give a class: the class's own names give way. The
+// Swift initialiser's label stays "id" beside a property of that name.
 TEST_P(ClassGeneratorRun, NamesTheClassNeedsGiveWay)
 {
     const bool swift = QLatin1String(GetParam().ext) == QLatin1String("swift");
     TestDatabase db("CREATE TABLE flagged (code TEXT PRIMARY KEY, rowfound integer, mkey TEXT);"
-                    "CREATE TABLE second_id (a TEXT, id INTEGER, PRIMARY KEY (a, id));");
+                    "CREATE TABLE second_id (a TEXT, id INTEGER, PRIMARY KEY (a, id));"
+                    "CREATE TABLE keyed_id (id INTEGER PRIMARY KEY, name TEXT);"
+                    "CREATE TABLE beside_id (code TEXT PRIMARY KEY, id integer);");
     fixture::connectAsCurrent(db);
     const QString path = dir.filePath(QStringLiteral("out.") + GetParam().ext);
     const struct {
@@ -143,6 +146,9 @@ TEST_P(ClassGeneratorRun, NamesTheClassNeedsGiveWay)
         {"flagged", swift ? "var rowfound : Int = 0" : "<ItemName>RowFound_</ItemName>"},  // Swift names keep case
         {"flagged", swift ? "var mkey : String" : "Where code = :mkey_"},
         {"second_id", swift ? "init (id_ : String, id : Int)" : "<ObjName>DBsecond_id</ObjName>"},
+        {"keyed_id", swift ? "  init (id : Int) {\n    self.id = id\n" : "<ObjName>DBkeyed_id</ObjName>"},
+        {"keyed_id", swift ? "  func setID (id : Int) {\n    self.id = id\n" : "<ItemName>id</ItemName>"},
+        {"beside_id", swift ? "  init (id : String) {\n    self.code = id\n" : "<ItemName>id</ItemName>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);

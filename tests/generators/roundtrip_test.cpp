@@ -12,6 +12,7 @@
 
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -36,6 +37,9 @@ struct TableCase {
     Named newValues;              // a new row's other columns
     bool faults = false;          // a table of kFaultsSql rather than of the standard fixture
     QString changeProperty = {};  // the changed column's property, when its name is no identifier
+    // Columns whose property a generator names otherwise: the column, then
+    // its property in the RecordSet, the MBS and the Swift class.
+    std::vector<std::array<const char*, 4>> properties = {};
 };
 
 // Tables that real databases hold and that the classes once damaged on an
@@ -44,7 +48,10 @@ struct TableCase {
 // of many digits, text holding ":name", a row whose key is -1, tables of key
 // columns only, names that are no identifiers or are SQL and language words
 // or names the classes use, dates kept as Julian days, Unix seconds and ISO
-// text, generated columns, and keys that keep bytes.
+// text, generated columns, keys that keep bytes, columns named like what a
+// class calls or names outside itself (its functions, types and objects, the
+// MBS Constructor's connection), keys whose backing property would spell a
+// Xojo word, and names that hold a parameter's marker (":mkey:", ":b:").
 const char* const kFaultsSql = R"sql(
 CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
                     CHECK (s IS NULL OR i IS NULL));
@@ -77,6 +84,22 @@ CREATE TABLE blob_key (k BLOB PRIMARY KEY, v TEXT);
 INSERT INTO blob_key VALUES (x'00FF41', 'a'), (x'', 'empty'), (x'3A6D6B65793A', ':mkey:');
 CREATE TABLE blob_pair (n integer, k BLOB, v TEXT, PRIMARY KEY (n, k));
 INSERT INTO blob_pair VALUES (1, x'00', 'a'), (1, x'01', 'b');
+CREATE TABLE calls (id INTEGER PRIMARY KEY, con TEXT, StrComp TEXT, date TEXT, born date, recordset TEXT,
+                    sqlcommandmbs TEXT, msgbox TEXT, EndOfLine TEXT, str integer, replaceall TEXT, encodehex TEXT,
+                    raw BLOB, "text" TEXT, color integer, db TEXT, mid TEXT);
+INSERT INTO calls VALUES (1, 'c', 's', 'd', '2024-01-02', 'r', 'q', 'm', 'e', 3, 'a', 'h', x'0102', 't', 5, 'b', 'i'),
+                         (2, 'c2', 's2', NULL, NULL, NULL, NULL, NULL, NULL, 4, NULL, NULL, NULL, NULL, 6, NULL, NULL);
+CREATE TABLE swift_calls (id INTEGER PRIMARY KEY, "Date" TEXT, born date, DateFormatter TEXT, dbRows TEXT,
+                          nextTableID integer, updateDatabase TEXT);
+INSERT INTO swift_calls VALUES (1, 'd', '2024-01-02', 'f', 'r', 7, 'u'), (2, NULL, NULL, NULL, NULL, 8, NULL);
+CREATE TABLE keyed_e (e INTEGER PRIMARY KEY, v TEXT);
+INSERT INTO keyed_e VALUES (1, 'one'), (2, 'two');
+CREATE TABLE keyed_od (od TEXT PRIMARY KEY, v TEXT);
+INSERT INTO keyed_od VALUES ('a', 'one'), ('b', 'two');
+CREATE TABLE "t:mkey:" (id INTEGER PRIMARY KEY, v TEXT);
+INSERT INTO "t:mkey:" VALUES (1, 'one'), (2, 'two');
+CREATE TABLE markers (k TEXT, "a:b:" TEXT, b TEXT, "x:K_:" integer, PRIMARY KEY (k, "x:K_:"));
+INSERT INTO markers VALUES ('p', 'q', 'r', 1), ('s', 't', 'u', 2);
 )sql";
 
 Value I(qint64 v)
@@ -133,6 +156,28 @@ const TableCase kCases[] = {
     {"dates as Julian days, Unix seconds, ISO text", "dates", {{"id", I(1)}}, "note", T("changed"), {},
      {{"note", T("new")}}, true},
     {"generated columns", "gen", {{"id", I(1)}}, "t", T("changed"), {}, {{"a", I(5)}, {"s", T("y")}}, true},
+    {"names a Xojo class calls", "calls", {{"id", I(1)}}, "StrComp", T("changed"), {},
+     {{"con", T("n")}, {"StrComp", T("t")}, {"date", T("x")}, {"msgbox", T("m")}, {"str", I(9)}, {"mid", T("q")}}, true,
+     {}, {{"con", "con", "con", "con"}, {"StrComp", "StrComp_", "StrComp_", "StrComp"},
+          {"date", "date_", "date_", "date"}, {"recordset", "recordset_", "recordset", "recordset"},
+          {"sqlcommandmbs", "sqlcommandmbs", "sqlcommandmbs_", "sqlcommandmbs"},
+          {"msgbox", "msgbox_", "msgbox_", "msgbox"}, {"EndOfLine", "EndOfLine_", "EndOfLine", "EndOfLine"},
+          {"str", "str_", "str_", "str"}, {"replaceall", "replaceall_", "replaceall", "replaceall"},
+          {"encodehex", "encodehex_", "encodehex", "encodehex"}, {"text", "text_", "text_", "text"},
+          {"color", "color_", "color_", "color"}, {"db", "db_", "db", "db"}, {"mid", "mid_2", "mid_2", "mid"}}},
+    {"names a Swift class calls", "swift_calls", {{"id", I(1)}}, "dbRows", T("changed"), {},
+     {{"Date", T("x")}, {"dbRows", T("r")}, {"nextTableID", I(3)}, {"updateDatabase", T("u")}}, true, {},
+     {{"Date", "Date_", "Date_", "Date_"}, {"DateFormatter", "DateFormatter", "DateFormatter", "DateFormatter_"},
+      {"dbRows", "dbRows", "dbRows", "dbRows_"}, {"nextTableID", "nextTableID", "nextTableID", "nextTableID_"},
+      {"updateDatabase", "updateDatabase", "updateDatabase", "updateDatabase_"}}},
+    {"an integer key whose backing would be Me", "keyed_e", {{"e", I(2)}}, "v", T("changed"), {}, {{"v", T("n")}},
+     true},
+    {"a text key whose backing would be Mod", "keyed_od", {{"od", T("b")}}, "v", T("changed"), {{"od", T("c")}},
+     {{"v", T("n")}}, true},
+    {"a table name holding a marker", "t:mkey:", {{"id", I(2)}}, "v", T("changed"), {}, {{"v", T("n")}}, true},
+    {"column names holding markers", "markers", {{"k", T("s")}, {"x:K_:", I(2)}}, "a:b:", T("changed"),
+     {{"k", T("w")}, {"x:K_:", I(3)}}, {{"a:b:", T("n")}, {"b", T("m")}}, true, {},
+     {{"a:b:", "a_b_", "a_b_", "a_b_"}, {"x:K_:", "x_K__", "x_K__", "x_K__"}}},
 };
 // clang-format on
 
@@ -327,10 +372,16 @@ const GeneratorUnderTest kGenerators[] = {
 const char* const kOperations[] = {"load", "save unchanged", "save changed", "insert", "delete"};
 
 // The property of a column as the classes name it (see ClassTable).
-QString PropertyOf(const TableCase& c, const QString& column, bool swift)
+QString PropertyOf(const TableCase& c, const QString& column, const char* generator)
 {
+    const bool swift = QLatin1String(generator) == QLatin1String("Swift");
     if (column == c.changeColumn && !c.changeProperty.isEmpty())
         return c.changeProperty;
+    for (const auto& names : c.properties)
+        if (column == QLatin1String(names[0]))
+            return QString::fromLatin1(swift                                                    ? names[3]
+                                       : QLatin1String(generator) == QLatin1String("RecordSet") ? names[1]
+                                                                                                : names[2]);
     // "Case" and "Select" are Xojo words, "case" a Swift one; "group" neither.
     if (column == "my col")
         return "my_col";
@@ -361,28 +412,34 @@ QString RunOperation(const GeneratorUnderTest& g, const QString& text, const Tab
         ScratchDb db(scratch.path());
         std::unique_ptr<ClassUnderTest> row = g.make(text, db);
         const QStringList cells = loadedLine.split(kSep);
+        // Key values as the class takes them: by property.
+        auto byProperty = [&](Named named) {
+            for (auto& [column, v] : named)
+                column = PropertyOf(c, column, g.name);
+            return named;
+        };
         if (op == "load") {
-            row->Load(c.key);
+            row->Load(byProperty(c.key));
             for (int k = 0; k < before.columns.size(); ++k) {
                 const QString& column = before.columns[k];
                 if (column.compare(c.key[0].first, Qt::CaseInsensitive) == 0 && c.key[0].first != "rowid")
                     continue;
-                const Value v = row->Get(PropertyOf(c, column, QLatin1String(g.name) == QLatin1String("Swift")));
+                const Value v = row->Get(PropertyOf(c, column, g.name));
                 if (!Holds(cells[k], v))
                     outcome += column + " read as " + v.describe() + ", row holds " + cells[k] + "; ";
             }
         } else if (op == "save unchanged" || op == "save changed") {
-            row->Load(c.key);
+            row->Load(byProperty(c.key));
             if (op == "save changed")
-                row->Set(c.changeProperty.isEmpty() ? c.changeColumn : c.changeProperty, c.changeTo);
+                row->Set(PropertyOf(c, c.changeColumn, g.name), c.changeTo);
             row->Save();
         } else if (op == "insert") {
-            row->New(c.newKey);
+            row->New(byProperty(c.newKey));
             for (const auto& [column, v] : c.newValues)
-                row->Set(column, v);
+                row->Set(PropertyOf(c, column, g.name), v);
             row->Save();
         } else {
-            row->Load(c.key);
+            row->Load(byProperty(c.key));
             if (!row->Delete())
                 return "n/a";
         }
@@ -488,8 +545,8 @@ TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
         EXPECT_EQ(cls.types.at("a_b"), QStringLiteral("String"));
         EXPECT_EQ(cls.types.at("c_d"), g == CodeCutting::CreateTableHandling ? "Integer" : "Int64");
         const QString save = cls.methods.at("savedata").join('\n');
-        EXPECT_TRUE(save.contains("insert into \"\"R&D <x>\"\"(\" + Mid(names, 3)")) << save.toStdString();
-        EXPECT_TRUE(save.contains("\", \"\"a&b\"\" = :a_b")) << save.toStdString();
+        EXPECT_TRUE(save.contains("insert into \"\"R&D <x>\"\"(\" + names + \")")) << save.toStdString();
+        EXPECT_TRUE(save.contains("sets = sets + sep + \"\"\"a&b\"\" = :a_b")) << save.toStdString();
         EXPECT_TRUE(cls.keySetter.join('\n').contains("Select * from \"\"R&D <x>\"\" Where id = :mkey"));
     }
     Common::CurrentDB.reset();
@@ -520,6 +577,41 @@ TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesAnUnchangedSave)
         }
     }
     Common::CurrentDB.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Control characters in names (a line feed in the table's name, a tab, a
+// carriage return, U+0001 and U+007F in columns): the Swift class holds none
+// of them raw, its comment stays on its line, its literals carry them as
+// escapes, and every row goes through it unchanged.
+TEST(GeneratedClassRoundTrip, SwiftEscapesControlCharactersInNames)
+{
+    const QString table = QStringLiteral("two\nlines");
+    TestDatabase db(QString::fromUtf8("CREATE TABLE \"two\nlines\" (id INTEGER PRIMARY KEY, \"a\tb\" TEXT, \"c\rd\" "
+                                      "integer, \"e\x01"
+                                      "f\" date, \"g\x7f\" TEXT);"
+                                      "INSERT INTO \"two\nlines\" VALUES (1, 'x', 2, '2024-01-02', 'y'), "
+                                      "(2, NULL, NULL, NULL, NULL);"));
+    fixture::connectAsCurrent(db);
+    const QString text = Generate(CodeCutting::CreateTableHandlingSwift, table);
+    Common::CurrentDB.reset();
+    for (const QString& line : text.split('\n'))
+        for (const QChar c : line)
+            EXPECT_FALSE(c.unicode() < 0x20 || c.unicode() == 0x7F)
+                << "U+" << std::hex << int(c.unicode()) << " in: " << line.toStdString();
+    EXPECT_TRUE(text.contains("\n// two\\nlines Table\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(let dbCommand = "Select id, \"a\tb\", \"c\rd\", \"e\u{1}f\", \"g\u{7f}\" )"
+                              R"(From \"two\nlines\" Where id = \(id);")"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(id = nextTableID(tableName: "two\nlines", IDName: "id"))")) << text.toStdString();
+
+    const classrun::RoundTripReport r = classrun::RoundTrip(db.path(), table, classrun::ClassKind::Swift);
+    EXPECT_TRUE(r.clean()) << r.refused.toStdString() << r.lines.join("\n").toStdString();
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(r.unchanged, 2);
 }
 
 }  // namespace

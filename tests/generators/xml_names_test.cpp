@@ -1,6 +1,6 @@
-// Names in the Xojo project items: characters XML 1.0 cannot hold are refused
-// before anything is written; tabs, line feeds and carriage returns are
-// written so that a parser reads them back as they were.
+// Names in the Xojo project items: characters XML 1.0 cannot hold, and line
+// breaks, which no Xojo string literal can hold, are refused before anything
+// is written; tabs are written so that a parser reads them back as they were.
 #include "CodeCutting.h"
 #include "FileBytes.h"
 #include "ScriptedDialogs.h"
@@ -125,12 +125,54 @@ TEST(XMLNames, XojoGeneratorsRefuseNamesXMLCannotHold)
     }
 }
 
-// Tabs, line feeds and carriage returns in names are allowed: the project
-// item parses, and every name reads back as the column's name, a carriage
-// return included (a bare one would read back as a line feed).
-TEST(XMLNames, WhitespaceInNamesReadsBackAsItWas)
+// A line feed or a carriage return in a table's name, its key's or a
+// column's: both Xojo generators refuse the table with a message that names
+// it and the column, on one line, and the chosen file stays as it was. The
+// Swift class and the JSON file are still written.
+TEST(XMLNames, XojoGeneratorsRefuseLineBreaks)
 {
-    const QString column = QStringLiteral("a\tb\rc\nd");
+    TestDatabase db(QStringLiteral("CREATE TABLE \"two\nlines\" (id INTEGER PRIMARY KEY, v TEXT);"
+                                   "CREATE TABLE cr (id INTEGER PRIMARY KEY, \"a\rb\" TEXT);"
+                                   "CREATE TABLE lf_key (\"k\ney\" TEXT PRIMARY KEY, v TEXT);"));
+    fixture::connectAsCurrent(db);
+    const QString out = db.folder() + "/out.xml";
+    const std::pair<QString, QString> cases[] = {
+        {"two\nlines", "\"two[U+000A]lines\" cannot be written as a Xojo class: its name holds a line break (U+000A)"},
+        {"cr", "the name of its column \"a[U+000D]b\" holds a line break (U+000D)"},
+        {"lf_key", "the name of its column \"k[U+000A]ey\" holds a line break (U+000A)"},
+    };
+    for (const auto& [table, says] : cases) {
+        for (const auto& g : kXojoGenerators) {
+            SCOPED_TRACE(QString(table + " / " + g.name).toStdString());
+            writeFile(out, "old");
+            ScopedDialogs dialogs;
+            dialogs->answerFile(out);
+            try {
+                g.generate(table);
+                ADD_FAILURE() << "not refused";
+            } catch (const std::runtime_error& e) {
+                const QString message = QString::fromUtf8(e.what());
+                EXPECT_TRUE(message.contains(says)) << e.what();
+                EXPECT_TRUE(message.contains("Nothing was written")) << e.what();
+                EXPECT_FALSE(message.contains('\n') || message.contains('\r')) << e.what();
+            }
+            EXPECT_EQ(readFile(out), "old");
+            EXPECT_EQ(QDir(db.folder()).entryList(QDir::Files), QStringList({"fixture.db", "out.xml"}));
+        }
+        for (auto* other : {CodeCutting::CreateTableHandlingSwift, CodeCutting::CreateJSONFile}) {
+            ScopedDialogs dialogs;
+            dialogs->answerFile(db.folder() + "/other.txt");
+            EXPECT_NO_THROW(other(table));
+            QFile::remove(db.folder() + "/other.txt");
+        }
+    }
+}
+
+// Tabs in names are allowed: the project item parses, and every name reads
+// back as the table's and the column's name.
+TEST(XMLNames, TabsInNamesReadBackAsTheyWere)
+{
+    const QString column = QStringLiteral("a\tb c");
     TestDatabase db(QStringLiteral("CREATE TABLE \"w\tt\" (id INTEGER PRIMARY KEY, \"%1\" TEXT);").arg(column));
     fixture::connectAsCurrent(db);
     for (const auto& g : kXojoGenerators) {
@@ -140,14 +182,12 @@ TEST(XMLNames, WhitespaceInNamesReadsBackAsItWas)
         dialogs->answerFile(out);
         ASSERT_NO_THROW(g.generate("w\tt"));
         const QString document = QString::fromUtf8(readFile(out));
-        EXPECT_FALSE(document.contains('\r')) << "a bare carriage return";
         // The class and its property carry identifiers made from the names...
         EXPECT_TRUE(elementTexts(document, "ObjName").contains("DBw_t"));
-        EXPECT_TRUE(elementTexts(document, "ObjName").contains("a_b_c_d"));
-        EXPECT_TRUE(elementTexts(document, "ItemDeclaration").contains("a_b_c_d As String"));
-        // ...and the SQL the names themselves, carriage return and tab
-        // included (the line feed splits its source line in two).
-        EXPECT_TRUE(elementTexts(document, "SourceLine").join('\n').contains(column));
-        EXPECT_TRUE(elementTexts(document, "SourceLine").join('\n').contains("w\tt"));
+        EXPECT_TRUE(elementTexts(document, "ObjName").contains("a_b_c"));
+        EXPECT_TRUE(elementTexts(document, "ItemDeclaration").contains("a_b_c As String"));
+        // ...and the SQL the names themselves, tabs included.
+        EXPECT_TRUE(elementTexts(document, "SourceLine").join('\n').contains("\"\"" + column + "\"\""));
+        EXPECT_TRUE(elementTexts(document, "SourceLine").join('\n').contains("\"\"w\tt\"\""));
     }
 }

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 #include <functional>
 
@@ -275,6 +276,23 @@ TEST(RBClassDocument, ComputedPropertyWithDefaultsIs40LinesAndInitialValueOnlyOn
 
     c.Property_InitialValue("5");
     EXPECT_EQ(c.SourceCode(), document("", computed("Count", "Integer", " = 5"), view("Count", true, "5")));
+}
+
+// A backing property of a name of its own: the element as with the default
+// name, that name in place of "m" and the property's name.
+TEST(RBClassDocument, ComputedPropertyWithItsOwnBackingName)
+{
+    RBClass c;
+    c.Property_New("e", true, true);
+    c.Property_Type("Integer");
+    c.Property_BackingName("me_");
+    QString expected = document("", computed("e", "Integer"), view("e", true));
+    for (const char* at : {">me<", ">me As", ">me = value", "return me<"}) {
+        const QString from = QString::fromLatin1(at);
+        ASSERT_EQ(expected.count(from), at == std::string_view(">me As") ? 2 : 1) << at;
+        expected.replace(from, QString(from).replace("me", "me_"));
+    }
+    EXPECT_EQ(c.SourceCode(), expected);
 }
 
 TEST(RBClassDocument, ComputedAccessorsAreEscapedSplitAndStable)

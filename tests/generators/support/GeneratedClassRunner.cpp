@@ -163,6 +163,8 @@ Value convertTo(const Value& v, const QString& type)
         return Value::Bool(v.b, type);
     if (target.isDate() && (v.isDate() || v.isNil()))
         return v;
+    if (type.compare("SQLConnectionMBS", Qt::CaseInsensitive) == 0 && v.type == type)
+        return v;
     fail("cannot assign " + v.type + " " + v.describe() + " to a " + type);
 }
 
@@ -257,8 +259,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
     XojoClass cls;
     QXmlStreamReader r(xml);
     QString element, itemName, declaration;
-    QStringList source, setter;
-    bool inSetter = false, inSource = false;
+    QStringList source, setter, getter;
+    bool inSetter = false, inGetter = false, inSource = false;
     std::vector<QString> stack;
     while (!r.atEnd()) {
         r.readNext();
@@ -271,8 +273,11 @@ XojoClass XojoClass::FromItem(const QString& xml)
                 declaration.clear();
                 source.clear();
                 setter.clear();
+                getter.clear();
             } else if (n == "SetAccessor") {
                 inSetter = true;
+            } else if (n == "GetAccessor") {
+                inGetter = true;
             } else if (n == "ItemSource") {
                 inSource = true;
             } else if (n == "SourceLine" || n == "ItemName" || n == "ItemDeclaration" || n == "ObjName") {
@@ -286,6 +291,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
                     declaration = text;
                 else if (n == "SourceLine" && inSetter)
                     setter << text;
+                else if (n == "SourceLine" && inGetter)
+                    getter << text;
                 else if (n == "SourceLine" && inSource)
                     source << text;
             }
@@ -294,6 +301,8 @@ XojoClass XojoClass::FromItem(const QString& xml)
             stack.pop_back();
             if (n == "SetAccessor")
                 inSetter = false;
+            else if (n == "GetAccessor")
+                inGetter = false;
             else if (n == "ItemSource")
                 inSource = false;
             else if (n == "Method") {
@@ -301,6 +310,15 @@ XojoClass XojoClass::FromItem(const QString& xml)
                 if (source.size() < 2 || !source.first().startsWith("Sub ") || source.last() != "End Sub")
                     fail("method " + itemName + " without its Sub / End Sub lines");
                 cls.methods[lower(itemName)] = source.mid(1, source.size() - 2);
+                const auto header = full(R"re(Sub \w+\((.*)\))re", source.first());
+                auto& parameters = cls.parameters[lower(itemName)];
+                if (header.hasMatch())
+                    for (const QString& p : header.captured(1).split(", ")) {
+                        const auto one = full(R"re((?:ByRef |Assigns )?(\w+) As (\w+))re", p);
+                        if (!one.hasMatch())
+                            fail("parameter \"" + p + "\" of " + itemName);
+                        parameters.emplace_back(one.captured(1), one.captured(2));
+                    }
             } else if (n == "Property") {
                 const auto m = full(R"re((\S.*) As (\w+)(?: = .*)?)re", declaration);
                 if (!m.hasMatch())
@@ -312,6 +330,11 @@ XojoClass XojoClass::FromItem(const QString& xml)
                         fail("Set accessor of " + itemName + " without Set / End Set");
                     cls.keyProperty = itemName;
                     cls.keySetter = setter.mid(1, setter.size() - 2);
+                    const auto returned = getter.size() == 3 ? full(R"re(return (\w+))re", getter[1])
+                                                             : QRegularExpressionMatch();
+                    if (!returned.hasMatch())
+                        fail("Get accessor of " + itemName + " returns no backing property");
+                    cls.keyField = returned.captured(1);
                 }
             }
         }
@@ -641,6 +664,8 @@ struct XojoObject::Impl {
             slot->d = v.isReal() ? v.d : static_cast<double>(v.i);
         } else if ((m = full(R"re(dim (\w+) As RecordSet = DB\.SQLSelect\((.+)\))re", line)).hasMatch()) {
             needApi(XojoApi::RecordSet, line);
+            global("RecordSet", f);
+            global("DB", f);
             auto c = std::make_shared<Cursor>();
             c->sql = textOf(eval(m.captured(2), f));
             try {
@@ -656,22 +681,28 @@ struct XojoObject::Impl {
         } else if ((m = full(R"re((?:dim )?(\w+)(?: As)? (?:= )?new SQLCommandMBS\((\w+), (.+)\))re", line))
                        .hasMatch()) {
             needApi(XojoApi::MBS, line);
-            if (m.captured(2).compare("dbConnect", Qt::CaseInsensitive) != 0)
-                fail("a command on another connection: " + line);
+            global("SQLCommandMBS", f);
+            connection(m.captured(2), f);
             auto c = std::make_shared<Cursor>();
             c->sql = textOf(eval(m.captured(3), f));
             f.cursors[lower(m.captured(1))] = c;
         } else if ((m = full(R"re(dim (\w+) As SQLCommandMBS)re", line)).hasMatch()) {
             needApi(XojoApi::MBS, line);
+            global("SQLCommandMBS", f);
             f.cursors[lower(m.captured(1))] = nullptr;
         } else if ((m = full(R"re(ParamByName\((\w+), "([^"]*)"\) = (.+))re", line)).hasMatch()) {
             needApi(XojoApi::RecordSet, line);
             Value* sql = lookup(m.captured(1), f);
             if (!sql || !sql->isText())
                 fail("ParamByName on " + m.captured(1));
+            // What the overloads call, seen from inside the class.
+            Frame inside;
+            global("ReplaceAll", inside);
+            global("Str", inside);
             paramByName(sql->s, m.captured(2), eval(m.captured(3), f));
         } else if ((m = full(R"re(DB\.SQLExecute\((.+)\))re", line)).hasMatch()) {
             needApi(XojoApi::RecordSet, line);
+            global("DB", f);
             try {
                 run(textOf(eval(m.captured(1), f)));
                 dbError = false;
@@ -719,17 +750,20 @@ struct XojoObject::Impl {
             c->at = -1;
         } else if ((m = full(R"re(call (\w+)\.FetchNext)re", line)).hasMatch()) {
             fetchNext(m.captured(1), f);
-        } else if (full(R"re(dbConnect = con)re", line).hasMatch()) {
-            // the connection is the scratch database
-        } else if (full(R"re(dbConnect\.AutoCommit = SQLConnectionMBS\.kAutoCommitOff)re", line).hasMatch()) {
+        } else if ((m = full(R"re((\w+)\.AutoCommit = SQLConnectionMBS\.kAutoCommitOff)re", line)).hasMatch()) {
+            connection(m.captured(1), f);
+            global("SQLConnectionMBS", f);
             autoCommit = false;
-        } else if (full(R"re(dbConnect\.Commit)re", line).hasMatch()) {
+        } else if ((m = full(R"re((\w+)\.Commit)re", line)).hasMatch()) {
+            connection(m.captured(1), f);
             if (db.InTransaction())
                 db.Run("COMMIT");
-        } else if (full(R"re(dbConnect\.rollback)re", line).hasMatch()) {
+        } else if ((m = full(R"re((\w+)\.rollback)re", line)).hasMatch()) {
+            connection(m.captured(1), f);
             if (db.InTransaction())
                 db.Run("ROLLBACK");
         } else if ((m = full(R"re(MsgBox (.+))re", line)).hasMatch()) {
+            global("MsgBox", f);
             self.Messages << textOf(eval(m.captured(1), f));
         } else if ((m = full(R"re(Return (.+))re", line)).hasMatch()) {
             throw Returned{eval(m.captured(1), f)};
@@ -738,6 +772,23 @@ struct XojoObject::Impl {
         } else {
             fail("a line the interpreter does not know: " + line);
         }
+    }
+
+    // A name outside the class that the line calls or names: a member or a
+    // local of that name (Xojo ignores case) would be found first, and the
+    // line would not compile.
+    void global(const QString& name, Frame& f)
+    {
+        if (lookup(name, f) || self.mClass.methods.count(lower(name)))
+            fail(name + " is hidden by the class's own " + name.toLower());
+    }
+
+    // A value that must be the connection.
+    void connection(const QString& name, Frame& f)
+    {
+        Value* v = lookup(name, f);
+        if (!v || v->type.compare("SQLConnectionMBS", Qt::CaseInsensitive) != 0)
+            fail(name + " is no connection");
     }
 
     void needApi(XojoApi wanted, const QString& line)
@@ -822,7 +873,7 @@ struct XojoObject::Impl {
             return Value::Int(e.toLongLong());
         if (e.compare("True", Qt::CaseInsensitive) == 0 || e.compare("False", Qt::CaseInsensitive) == 0)
             return Value::Bool(e.compare("True", Qt::CaseInsensitive) == 0);
-        if (e.compare("EndOfLine", Qt::CaseInsensitive) == 0)
+        if (e.compare("EndOfLine", Qt::CaseInsensitive) == 0 && !lookup(e, f))
             return Value::Text("\n");
         const QStringList sum = splitOutsideQuotes(e, " + ");
         if (sum.size() > 1) {
@@ -880,15 +931,16 @@ struct XojoObject::Impl {
             fail("comparison of " + a.type + " with " + b.type + ": " + e);
         }
         if ((m = full(R"re(StrComp\((\w+), (\w+), 0\))re", e)).hasMatch()) {
+            global("StrComp", f);
             const Value a = eval(m.captured(1), f), b = eval(m.captured(2), f);
             if (!a.isText() || !b.isText())
                 fail("StrComp of " + a.type + " and " + b.type);
             const QByteArray x = a.s.toUtf8(), y = b.s.toUtf8();
             return Value::Int(x < y ? -1 : x == y ? 0 : 1);
         }
-        if ((m = full(R"re(Mid\((\w+), (\d+)\))re", e)).hasMatch())
+        if ((m = full(R"re(Mid\((\w+), (\d+)\))re", e)).hasMatch() && (global("Mid", f), true))
             return Value::Text(textOf(eval(m.captured(1), f)).mid(m.captured(2).toInt() - 1));
-        if (e.compare("new Date", Qt::CaseInsensitive) == 0)
+        if (e.compare("new Date", Qt::CaseInsensitive) == 0 && (global("Date", f), true))
             return Value::DateAt(0);  // stands in for the moment it is made
         if ((m = full(R"re((\w+)\.TotalSeconds)re", e)).hasMatch()) {
             const Value d = eval(m.captured(1), f);
@@ -908,19 +960,21 @@ struct XojoObject::Impl {
         }
         if ((m = full(R"re((\w+)\.FetchNext)re", e)).hasMatch())
             return Value::Bool(fetchNext(m.captured(1), f));
-        if (full(R"re((DB|dbConnect)\.Error)re", e).hasMatch())
+        if (full(R"re(DB\.Error)re", e).hasMatch() && (global("DB", f), true))
             return Value::Bool(dbError);
-        if (full(R"re((DB|dbConnect)\.ErrorMessage)re", e).hasMatch())
+        if (full(R"re(DB\.ErrorMessage)re", e).hasMatch() && (global("DB", f), true))
             return Value::Text(dbErrorMessage);
         if ((m = full(R"re((\w+)\.Field\("((?:[^"]|"")*)"\)\.(\w+(?:\.TotalSeconds)?))re", e)).hasMatch())
             return field(m.captured(1), m.captured(2).replace("\"\"", "\""), m.captured(3), f);
         if ((m = full(R"re(EncodeHex\((\w+)\))re", e)).hasMatch()) {
+            global("EncodeHex", f);
             const Value v = eval(m.captured(1), f);
             if (!v.isText())
                 fail("EncodeHex of a " + v.type);
             return Value::Text(QString::fromLatin1((v.binary ? v.s.toLatin1() : v.s.toUtf8()).toHex().toUpper()));
         }
         if ((m = full(R"re(Str\((.+)\))re", e)).hasMatch()) {
+            global("Str", f);
             const Value v = eval(m.captured(1), f);
             if (!v.isInteger())
                 fail("Str of a " + v.type);
@@ -945,7 +999,7 @@ struct XojoObject::Impl {
             if (!v) {
                 // the computed key property reads its backing field
                 if (e.compare(self.mClass.keyProperty, Qt::CaseInsensitive) == 0)
-                    v = lookup("m" + e, f, true);
+                    v = lookup(self.mClass.keyField, f, true);
             }
             if (!v)
                 fail("unknown name " + e);
@@ -971,7 +1025,18 @@ XojoObject::~XojoObject() = default;
 
 void XojoObject::Call(const QString& method)
 {
-    mImpl->invoke(method, {});
+    // The MBS Constructor's connection is the scratch database.
+    std::map<QString, Value> args;
+    const auto it = mClass.parameters.find(lower(method));
+    if (it != mClass.parameters.end())
+        for (const auto& [name, type] : it->second) {
+            if (type.compare("SQLConnectionMBS", Qt::CaseInsensitive) != 0)
+                fail("a parameter the interpreter cannot give: " + name + " As " + type);
+            Value connection;
+            connection.type = type;
+            args[name] = connection;
+        }
+    mImpl->invoke(method, args);
 }
 
 void XojoObject::SetKey(const Value& v)
@@ -985,14 +1050,14 @@ void XojoObject::SetKey(const Value& v)
 void XojoObject::Set(const QString& property, const Value& v)
 {
     auto it = mImpl->props.find(lower(property));
-    if (it == mImpl->props.end() || lower(property) == lower("m" + mClass.keyProperty))
+    if (it == mImpl->props.end() || lower(property) == lower(mClass.keyField))
         fail("no plain property " + property);
     it->second = convertTo(v, it->second.type);
 }
 
 Value XojoObject::Get(const QString& property) const
 {
-    const QString name = lower(property) == lower(mClass.keyProperty) ? lower("m" + property) : lower(property);
+    const QString name = lower(property) == lower(mClass.keyProperty) ? lower(mClass.keyField) : lower(property);
     auto it = mImpl->props.find(name);
     if (it == mImpl->props.end())
         fail("no property " + property);
@@ -1106,6 +1171,12 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
     std::vector<QString> s;
     bool haveRows = false, haveS = false;
 
+    // A function or type outside the class that the line calls: a property
+    // or local of that name (Swift keeps case) would be found first.
+    auto global = [&](const QString& name) {
+        if (mProps.count(name) || locals.count(name))
+            fail(name + "() is hidden by the class's own " + name);
+    };
     auto valueOf = [&](const QString& name) -> Value {
         if (name.startsWith("self.")) {
             auto p = mProps.find(name.mid(5));
@@ -1168,8 +1239,10 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             const std::optional<QDateTime> dt = parseSqlDate(element(m.captured(1)));
             return Value::DateAt(dt ? kUnixEpoch.msecsTo(*dt) / 1000.0 : 0);
         }
-        if (e == "Date()")
+        if (e == "Date()") {
+            global("Date");
             return Value::DateAt(0);  // stands in for the moment it is made
+        }
         if ((m = full(R"re(\["1", "true"\]\.contains\(s\[(\d+)\]\.lowercased\(\)\))re", e)).hasMatch()) {
             const QString t = element(m.captured(1)).toLower();
             return Value::Bool(t == "1" || t == "true", "Bool");
@@ -1223,6 +1296,21 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
             }
             if (i + 1 < inner.size() && (inner[i + 1] == '"' || inner[i + 1] == '\\')) {
                 out += inner[++i];
+                continue;
+            }
+            // A control character's escape.
+            const QString escapes = QStringLiteral("t\tn\nr\r0");
+            const qsizetype known = i + 1 < inner.size() ? escapes.indexOf(inner[i + 1]) : -1;
+            if (known >= 0 && known % 2 == 0) {
+                out += known == 6 ? QChar(0) : escapes[known + 1];
+                ++i;
+                continue;
+            }
+            QRegularExpressionMatch u;
+            if ((u = QRegularExpression(R"re(\Au\{([0-9a-fA-F]{1,8})\})re").match(QStringView(inner).mid(i + 1)))
+                    .hasMatch()) {
+                out += QChar::fromUcs4(u.captured(1).toUInt(nullptr, 16));
+                i += u.capturedLength(0);
                 continue;
             }
             if (i + 1 >= inner.size() || inner[i + 1] != '(')
@@ -1312,8 +1400,11 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
         }
         if (!running())
             continue;
-        if (full(R"re(let \w+ = DateFormatter\(\))re", line).hasMatch()
-            || full(R"re(\w+\.dateFormat = "yyyy-MM-dd HH:mm:ss")re", line).hasMatch())
+        if (full(R"re(let \w+ = DateFormatter\(\))re", line).hasMatch()) {
+            global("DateFormatter");
+            continue;
+        }
+        if (full(R"re(\w+\.dateFormat = "yyyy-MM-dd HH:mm:ss")re", line).hasMatch())
             continue;  // formatter.string below writes that format
         if ((m = full(R"re(var (\w+) = \[(".*")\])re", line)).hasMatch()) {
             arrays[m.captured(1)] = QStringList{literal(m.captured(2))};
@@ -1328,6 +1419,7 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
         } else if ((m = full(R"re(let rows_* = dbRows\((dbCommand_*), numColumns: (\d+)\))re", line)).hasMatch()) {
             // The target project's dbRows: every row as texts (NULL as ""),
             // one empty row when nothing matched.
+            global("dbRows");
             const ResultSet r = mDb.Run(valueOf(m.captured(1)).s);
             rows.clear();
             for (const Row& row : r.rows) {
@@ -1350,11 +1442,13 @@ void SwiftObject::Run(const QStringList& body, const std::map<QString, Value>& p
         } else if ((m = full(R"re((\S+) = nextTableID\(tableName: "([^"]*)", IDName: "([^"]*)"\))re", line))
                        .hasMatch()) {
             // The target project's next id: one more than the largest.
+            global("nextTableID");
             auto quoted = [](QString name) { return "\"" + name.replace("\"", "\"\"") + "\""; };
             const ResultSet r = mDb.Run("SELECT coalesce(max(" + quoted(m.captured(3)) + "), 0) + 1 FROM "
                                         + quoted(m.captured(2)));
             mProps.at(m.captured(1)) = Value::Int(r.rows.at(0).at(0).i, "Int");
         } else if ((m = full(R"re(updateDatabase\((dbCommand_*)\))re", line)).hasMatch()) {
+            global("updateDatabase");
             try {
                 mDb.Run(valueOf(m.captured(1)).s);
             } catch (const SqlFailure& e) {

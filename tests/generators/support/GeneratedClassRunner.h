@@ -107,10 +107,13 @@ private:
 struct XojoClass {
     QString name;
     std::map<QString, QStringList> methods;  // by lower-case name: body lines
-    QString keyProperty;                     // the computed key property
-    QStringList keySetter;                   // its Set accessor's body
-    std::map<QString, QString> types;        // lower-case property name -> declared type
-    std::map<QString, QString> names;        // lower-case -> name as declared
+    // by lower-case method name: its parameters (name, type) in order
+    std::map<QString, std::vector<std::pair<QString, QString>>> parameters;
+    QString keyProperty;               // the computed key property
+    QString keyField;                  // its backing property (what its Get accessor returns)
+    QStringList keySetter;             // its Set accessor's body
+    std::map<QString, QString> types;  // lower-case property name -> declared type
+    std::map<QString, QString> names;  // lower-case -> name as declared
 
     // Reads the class from its XML project item; a malformed document throws.
     static XojoClass FromItem(const QString& xml);

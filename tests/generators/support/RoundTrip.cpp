@@ -161,7 +161,11 @@ RoundTripReport RoundTrip(const QString& databasePath, const QString& table, Cla
         CodeCutting::classgen::CurrentClassTable(table,
                                                  kind == ClassKind::Swift ? CodeCutting::classgen::Language::Swift
                                                                           : CodeCutting::classgen::Language::Xojo,
-                                                 {});
+                                                 {},
+                                                 kind == ClassKind::Swift ? CodeCutting::classgen::SwiftCalledNames()
+                                                 : kind == ClassKind::MBS
+                                                     ? CodeCutting::classgen::MBSCalledNames()
+                                                     : CodeCutting::classgen::RecordSetCalledNames());
     QStringList allColumns;
     for (const structField& f : CodeCutting::Flds)
         allColumns << f.FullName;

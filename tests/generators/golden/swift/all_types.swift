@@ -65,9 +65,9 @@ class table_all_types
     loaded_b = b
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, s, v, c, i, l, n, d, cur, da, dt, ts, b From all_types Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, s, v, c, i, l, n, d, cur, da, dt, ts, b From all_types Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 13)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty
@@ -112,9 +112,9 @@ class table_all_types
     self.loaded_b = self.b
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, s, v, c, i, l, n, d, cur, da, dt, ts, b From all_types Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, s, v, c, i, l, n, d, cur, da, dt, ts, b From all_types Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 13)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty

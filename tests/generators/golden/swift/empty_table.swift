@@ -21,9 +21,9 @@ class table_empty_table
     loaded_name = name
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, name From empty_table Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, name From empty_table Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 2)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -35,9 +35,9 @@ class table_empty_table
     self.loaded_name = self.name
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, name From empty_table Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, name From empty_table Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 2)
     let s = rows[0]
     self.rowFound = !s.isEmpty

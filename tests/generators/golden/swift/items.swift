@@ -33,9 +33,9 @@ class table_items
     loaded_done = done
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, name, qty, price, done From items Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, name, qty, price, done From items Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -56,9 +56,9 @@ class table_items
     self.loaded_done = self.done
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, name, qty, price, done From items Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, name, qty, price, done From items Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -29,9 +29,9 @@ class table_kinds
     loaded_b = b
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, n, c, b From kinds Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, n, c, b From kinds Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -49,9 +49,9 @@ class table_kinds
     self.loaded_b = self.b
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, n, c, b From kinds Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, n, c, b From kinds Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty

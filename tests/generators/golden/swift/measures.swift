@@ -45,9 +45,9 @@ class table_measures
     loaded_note = note
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, r, f, d, small, big, label, note From measures Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, r, f, d, small, big, label, note From measures Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 8)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -77,9 +77,9 @@ class table_measures
     self.loaded_note = self.note
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, r, f, d, small, big, label, note From measures Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, r, f, d, small, big, label, note From measures Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 8)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -33,9 +33,9 @@ class table_person
     loaded_born = born
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, name, age, score, born From person Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, name, age, score, born From person Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -56,9 +56,9 @@ class table_person
     self.loaded_born = self.born
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, name, age, score, born From person Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, name, age, score, born From person Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -29,9 +29,9 @@ class table_scales
     loaded_mkeys = mkeys
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -49,9 +49,9 @@ class table_scales
     self.loaded_mkeys = self.mkeys
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -25,10 +25,10 @@ class table_tagged
     loaded_note = note
   }
 
-  init (id_ : Int, value : String) {
-    self.id = id_
+  init (id : Int, value : String) {
+    self.id = id
     self.value = value
-    let dbCommand = "Select id, value, note From tagged Where id = \(id_) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select id, value, note From tagged Where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -41,10 +41,10 @@ class table_tagged
     self.loaded_note = self.note
   }
 
-  func setID (id_ : Int, value : String) {
-    self.id = id_
+  func setID (id : Int, value : String) {
+    self.id = id
     self.value = value
-    let dbCommand = "Select id, value, note From tagged Where id = \(id_) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select id, value, note From tagged Where id = \(id) and value = '\(value.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -17,9 +17,9 @@ class table_tags
     id = -1
   }
 
-  init (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id From tags Where id = \(id_);"
+  init (id : Int) {
+    self.id = id
+    let dbCommand = "Select id From tags Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 1)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -28,9 +28,9 @@ class table_tags
     }
   }
 
-  func setID (id_ : Int) {
-    self.id = id_
-    let dbCommand = "Select id From tags Where id = \(id_);"
+  func setID (id : Int) {
+    self.id = id
+    let dbCommand = "Select id From tags Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 1)
     let s = rows[0]
     self.rowFound = !s.isEmpty
