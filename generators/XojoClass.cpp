@@ -213,8 +213,8 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     std::vector<Binding> loadedKeyBindings;
     for (const ClassColumn& k : t.otherKeys) {
         andKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, params(k.prop));
-        andLoadedKeys +=
-            QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ") + paramOf(k, params(k.loaded));
+        andLoadedKeys += QStringLiteral(" and ") + InLiteral(k.sql) + QStringLiteral(" = ")
+                         + paramOf(k, params(k.loaded));
         keySetBindings.push_back(bindingOf(k, params(k.prop), PropertyInSetAccessor(k.prop)));
         deleteBindings.push_back(bindingOf(k, params(k.loaded), k.loaded));
         saveBindings.push_back(bindingOf(k, params(k.loaded), k.loaded));
