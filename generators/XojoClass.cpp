@@ -72,6 +72,9 @@ Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables)
             {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
                                           + column.prop + QString::fromUtf8(tables.paramEnd)},
             {QStringLiteral("changed"), changed},
+            {QStringLiteral("default"), IsText(row)                                           ? QStringLiteral("\"\"")
+                                        : QLatin1String(row.type) == QLatin1String("Boolean") ? QStringLiteral("False")
+                                                                                              : QStringLiteral("0")},
             {QStringLiteral("keep"),
              column.loaded + QStringLiteral(" = ") + propset + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }

@@ -11,7 +11,7 @@
 //               class's own names «RowFound» «mkey» «sql» «rs» «names»
 //               «values» «sets» «dbConnect»
 //   per column: «field» «fieldsql» «prop» «propset» «loaded» «type» «accessor»
-//               «dateobject» «setter» «changed» «keep» «param»
+//               «dateobject» «setter» «changed» «keep» «param» «default»
 // «param» is the column's parameter as the SQL text names it (":b:",
 // "X:b:" for bytes written as a blob literal, ":b").
 // «keyfield» is the key property's backing field, «mkey» the key's parameter
@@ -27,7 +27,8 @@
 // «propset» that property as the key Set accessor names it, «loaded» the
 // copy of the value it was loaded with (a Date's TotalSeconds), «changed»
 // the condition that the property differs from that copy and «keep» the line
-// that takes the copy.
+// that takes the copy; «default» is the value a property of the column's
+// type has in a new object (not for a Date).
 
 #include "ClassLines.h"
 

@@ -41,10 +41,9 @@ struct TableCase {
 // Tables that real databases hold and that the classes once damaged on an
 // unchanged save: NULLs (one of two columns must be NULL), values the
 // declared type does not say (geometry, JSON, BLOB, text in NUMERIC), doubles
-// of many digits, text holding ":name", a row whose key is -1, tables of key
-// columns only, names that are no identifiers or are SQL and language words
-// or names the classes use, dates kept as Julian days, Unix seconds and ISO
-// text, and generated columns.
+// of many digits, integers above 2^53 and 2^32 (keys and values), text holding ":name", a row whose key is -1, tables
+// of key columns only, names that are no identifiers or are SQL and language words or names the classes use, dates kept
+// as Julian days, Unix seconds and ISO text, and generated columns.
 const char* const kFaultsSql = R"sql(
 CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
                     CHECK (s IS NULL OR i IS NULL));
@@ -55,7 +54,11 @@ INSERT INTO geo VALUES (1, x'47500003E6100000000001060000', '{"a": 1}', '6f1c2a9
                         x'00414200FF', 'chenyx06etrs.gsb'),
                        (2, NULL, NULL, NULL, x'', 12);
 CREATE TABLE digits (id INTEGER PRIMARY KEY, v double, r REAL);
-INSERT INTO digits VALUES (1, 298.257222101, 0.1), (2, 6378137.0, 1e-300), (3, 6356752.314245179, -0.0);
+INSERT INTO digits VALUES (1, 298.257222101, 0.1), (2, 6378137.0, 1e-300), (3, 6356752.314245179, -0.0),
+                          (4, -179.9000244140625, 'n/a'), (5, NULL, 0.30000000000000004);
+CREATE TABLE bigints (id INTEGER PRIMARY KEY, n integer);
+INSERT INTO bigints VALUES (9007199254740992, 1), (9007199254740993, 9007199254740995), (4294967297, 3),
+                           (1, 4294967297);
 CREATE TABLE notes (id INTEGER PRIMARY KEY, qty integer, body TEXT);
 INSERT INTO notes VALUES (1, 5, 'see :qty and :qty: and :body'), (2, 6, ':mkey:');
 CREATE TABLE gpkg_spatial_ref_sys (srs_id INTEGER PRIMARY KEY, srs_name TEXT);
@@ -118,6 +121,14 @@ const TableCase kCases[] = {
      {{"raw", T("4142")}, {"geom", T("0001")}}, true},
     {"doubles of many digits", "digits", {{"id", I(1)}}, "v", R(6356752.314245179), {},
      {{"v", R(298.257222101)}, {"r", R(1e-300)}}, true},
+    {"doubles of 17 digits, text in a REAL column", "digits", {{"id", I(4)}}, "r", R(-0.30000000000000004), {},
+     {{"v", R(-179.9000244140625)}}, true},
+    {"a NULL and 17 digits in a REAL column", "digits", {{"id", I(5)}}, "v", R(6356752.314245179), {},
+     {{"r", R(0.30000000000000004)}}, true},
+    {"integers above 2^53: key and value", "bigints", {{"id", I(9007199254740993)}}, "n", I(9007199254740997), {},
+     {{"n", I(-9007199254740993)}}, true},
+    {"integers above 2^32: key and value", "bigints", {{"id", I(4294967297)}}, "n", I(8589934593), {},
+     {{"n", I(4294967299)}}, true},
     {"text that holds :name", "notes", {{"id", I(1)}}, "body", T("see :qty: and :qty and :mkey:"), {},
      {{"qty", I(3)}, {"body", T(":qty: :body :mkey:")}}, true},
     {"a row whose key is -1", "gpkg_spatial_ref_sys", {{"srs_id", I(-1)}}, "srs_name", T("none"), {},
@@ -446,6 +457,78 @@ TEST(GeneratedClassRoundTrip, EveryOperationAddressesExactlyItsRow)
         }
     }
     std::printf("%s\n", report.join('\n').toUtf8().constData());
+}
+
+// A key that finds no row leaves the object as a new one shows it: every
+// property (the loaded copies too) as the constructor gives it, not as the
+// row loaded before left it; a save then inserts a row that holds what the
+// object shows.
+TEST(GeneratedClassRoundTrip, AKeyThatFindsNoRowLeavesANewObject)
+{
+    const struct {
+        const char* table;
+        QString key;
+        Value found, missing;
+    } cases[] = {{"text_key", "code", T("A1"), T("Z9")},
+                 {"all_types", "id", I(1), I(99)},
+                 {"items", "id", I(2), I(99)}};
+    for (const auto& c : cases) {
+        for (const GeneratorUnderTest& g : kGenerators) {
+            SCOPED_TRACE(std::string(c.table) + " / " + g.name);
+            const QString table = QString::fromLatin1(c.table);
+            const QString text = Generate(g.generator, table);
+            TestDatabase scratch(fixture::standardSql());
+            const Table before = Dump(scratch.path(), table);
+            std::map<std::string, std::string> fresh, shown;
+            QStringList problems;
+            {
+                ScratchDb db(scratch.path());
+                if (QLatin1String(g.name) == QLatin1String("Swift")) {
+                    const classrun::SwiftClass cls = classrun::SwiftClass::FromSource(text);
+                    classrun::SwiftObject made(cls, db), reused(cls, db);
+                    made.Init();
+                    reused.InitWithKey({Value(c.found)});
+                    reused.InitWithKey({Value(c.missing)});
+                    for (const auto& [prop, type] : cls.types) {
+                        if (prop == c.key)
+                            continue;  // the key: the value given
+                        fresh[prop.toStdString()] = made.Get(prop).describe().toStdString();
+                        shown[prop.toStdString()] = reused.Get(prop).describe().toStdString();
+                    }
+                    reused.SaveData();
+                    problems = reused.Failures;
+                } else {
+                    const classrun::XojoClass cls = classrun::XojoClass::FromItem(text);
+                    const auto api = QLatin1String(g.name) == QLatin1String("MBS") ? classrun::XojoApi::MBS
+                                                                                   : classrun::XojoApi::RecordSet;
+                    classrun::XojoObject made(cls, db, api), reused(cls, db, api);
+                    made.Call("Constructor");
+                    reused.Call("Constructor");
+                    reused.SetKey(c.found);
+                    reused.SetKey(c.missing);
+                    for (const auto& [prop, type] : cls.types) {
+                        if (prop == c.key || prop == "m" + c.key)
+                            continue;  // the key: the value given
+                        fresh[prop.toStdString()] = made.Get(prop).describe().toStdString();
+                        shown[prop.toStdString()] = reused.Get(prop).describe().toStdString();
+                    }
+                    reused.Call("SaveData");
+                    problems = reused.Messages;
+                }
+            }
+            EXPECT_EQ(shown, fresh);
+            EXPECT_EQ(problems, QStringList());
+            // The row inserted holds what the object showed: the columns it
+            // did not set are left to their defaults (NULL here).
+            const Table after = Dump(scratch.path(), table);
+            const QStringList added = Minus(after.rows, before.rows);
+            ASSERT_EQ(added.size(), 1);
+            EXPECT_EQ(Minus(before.rows, after.rows), QStringList());
+            const QStringList cells = added[0].split(kSep);
+            for (int k = 1; k < cells.size(); ++k)
+                EXPECT_EQ(cells[k], "NULL") << before.columns[k].toStdString();
+        }
+    }
 }
 
 // The interpreter refuses what it does not know rather than guessing.

@@ -111,6 +111,8 @@ struct XojoClass {
     QStringList keySetter;                   // its Set accessor's body
     std::map<QString, QString> types;        // lower-case property name -> declared type
     std::map<QString, QString> names;        // lower-case -> name as declared
+    // The ParamByName overloads' bodies, by the lower-case type of their value.
+    std::map<QString, QStringList> paramByName;
 
     // Reads the class from its XML project item; a malformed document throws.
     static XojoClass FromItem(const QString& xml);
