@@ -34,49 +34,9 @@ struct TableCase {
     Value changeTo;
     Named newKey;                 // a new row's key (empty: SQLite or nextTableID numbers it)
     Named newValues;              // a new row's other columns
-    bool faults = false;          // a table of kFaultsSql rather than of the standard fixture
+    bool faults = false;          // a table of fixtures/faults.sql rather than of the standard fixture
     QString changeProperty = {};  // the changed column's property, when its name is no identifier
 };
-
-// Tables that real databases hold and that the classes once damaged on an
-// unchanged save: NULLs (one of two columns must be NULL), values the
-// declared type does not say (geometry, JSON, BLOB, text in NUMERIC), doubles
-// of many digits, integers above 2^53 and 2^32 (keys and values), text holding ":name", a row whose key is -1, tables
-// of key columns only, names that are no identifiers or are SQL and language words or names the classes use, dates kept
-// as Julian days, Unix seconds and ISO text, and generated columns.
-const char* const kFaultsSql = R"sql(
-CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
-                    CHECK (s IS NULL OR i IS NULL));
-INSERT INTO nulls VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL), (2, NULL, 7, NULL, NULL, NULL, NULL),
-                         (3, 'x', NULL, 1.5, 2.25, '2024-01-02', 1);
-CREATE TABLE geo (fid INTEGER PRIMARY KEY, geom MULTIPOLYGON, meta JSON, u UUID, raw BLOB, num NUMERIC);
-INSERT INTO geo VALUES (1, x'47500003E6100000000001060000', '{"a": 1}', '6f1c2a90-0000-4000-8000-00000000abcd',
-                        x'00414200FF', 'chenyx06etrs.gsb'),
-                       (2, NULL, NULL, NULL, x'', 12);
-CREATE TABLE digits (id INTEGER PRIMARY KEY, v double, r REAL);
-INSERT INTO digits VALUES (1, 298.257222101, 0.1), (2, 6378137.0, 1e-300), (3, 6356752.314245179, -0.0),
-                          (4, -179.9000244140625, 'n/a'), (5, NULL, 0.30000000000000004);
-CREATE TABLE bigints (id INTEGER PRIMARY KEY, n integer);
-INSERT INTO bigints VALUES (9007199254740992, 1), (9007199254740993, 9007199254740995), (4294967297, 3),
-                           (1, 4294967297);
-CREATE TABLE notes (id INTEGER PRIMARY KEY, qty integer, body TEXT);
-INSERT INTO notes VALUES (1, 5, 'see :qty and :qty: and :body'), (2, 6, ':mkey:');
-CREATE TABLE gpkg_spatial_ref_sys (srs_id INTEGER PRIMARY KEY, srs_name TEXT);
-INSERT INTO gpkg_spatial_ref_sys VALUES (-1, 'undefined cartesian'), (0, 'undefined geographic'), (4326, 'WGS 84');
-CREATE TABLE link (a integer, b TEXT, PRIMARY KEY (a, b));
-INSERT INTO link VALUES (1, 'x'), (1, 'y'), (2, 'x');
-CREATE TABLE only_key (id INTEGER PRIMARY KEY);
-INSERT INTO only_key VALUES (5), (-1);
-CREATE TABLE "iris data" ("Sepal.Length" double, "my col" TEXT, "group" integer, "case" TEXT, mkey TEXT,
-                          RowFound integer, formatter TEXT, dbCommand TEXT, rows TEXT, s TEXT, "select" TEXT);
-INSERT INTO "iris data" VALUES (5.1, 'a b', 1, 'c', 'k', 0, 'f', 'd', 'r', 's', 'sel'),
-                               (4.9, NULL, 2, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL);
-CREATE TABLE dates (id INTEGER PRIMARY KEY, jd date, unix datetime, iso timestamp, bad date, nul date, note TEXT);
-INSERT INTO dates VALUES (1, 2460311.5, 1704067200, '2024-01-01T08:00:00Z', 'soon', NULL, 'n');
-CREATE TABLE gen (id INTEGER PRIMARY KEY, a integer, b integer GENERATED ALWAYS AS (a * 2) VIRTUAL,
-                  s TEXT, c TEXT GENERATED ALWAYS AS (upper(s)) STORED, t TEXT);
-INSERT INTO gen (id, a, s, t) VALUES (1, 3, 'x', 'first'), (2, NULL, NULL, NULL);
-)sql";
 
 Value I(qint64 v)
 {
@@ -346,10 +306,10 @@ QString PropertyOf(const TableCase& c, const QString& column, bool swift)
     return column;
 }
 
-// The class text of a table of kFaultsSql.
+// The class text of a table of fixtures/faults.sql.
 QString GenerateFromFaults(Generator generator, const QString& table)
 {
-    TestDatabase db(QString::fromUtf8(kFaultsSql));
+    TestDatabase db(fixture::faultsSql());
     fixture::connectAsCurrent(db);
     const QString text = Generate(generator, table);
     Common::CurrentDB.reset();
@@ -359,7 +319,7 @@ QString GenerateFromFaults(Generator generator, const QString& table)
 // Runs one operation on a fresh copy of the fixture; "ok", "n/a", or what went wrong.
 QString RunOperation(const GeneratorUnderTest& g, const QString& text, const TableCase& c, const QString& op)
 {
-    TestDatabase scratch(c.faults ? QString::fromUtf8(kFaultsSql) : fixture::standardSql());
+    TestDatabase scratch(c.faults ? fixture::faultsSql() : fixture::standardSql());
     const QString table = QString::fromLatin1(c.table);
     const Table before = Dump(scratch.path(), table);
     const QString loadedLine = RowLine(scratch.path(), table, c.key);
@@ -574,28 +534,68 @@ TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
     Common::CurrentDB.reset();
 }
 
-// Every table of the fixtures, every row loaded and saved unchanged by every
-// class, changes nothing; only the table whose columns hide every name of
-// the row id is refused.
-TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesAnUnchangedSave)
+// Every table of the fixtures, every row loaded and saved by every class,
+// unchanged and with one column changed: nothing changes but the cell
+// changed, to exactly its new value; rows no class can address are counted
+// apart (a NULL key column, a text where the key is an Integer); only the
+// table whose columns hide every name of the row id is refused.
+TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesASave)
 {
     TestDatabase standard(fixture::standardSql());
-    TestDatabase faults(QString::fromUtf8(kFaultsSql), "faults.db");
+    TestDatabase faults(fixture::faultsSql(), "faults.db");
     const std::pair<const char*, classrun::ClassKind> kinds[] = {{"RecordSet", classrun::ClassKind::RecordSet},
                                                                  {"MBS", classrun::ClassKind::MBS},
                                                                  {"Swift", classrun::ClassKind::Swift}};
+    const std::map<QString, int> unaddressable{{"geodetic_datum", 1}, {"usage", 2}};
     for (const TestDatabase* db : {&standard, &faults}) {
         for (const QString& table : classrun::TablesOf(db->path())) {
             for (const auto& [name, kind] : kinds) {
-                const classrun::RoundTripReport r = classrun::RoundTrip(db->path(), table, kind);
-                if (table == "hidden") {
-                    EXPECT_TRUE(r.refused.contains("hide SQLite's row id")) << r.refused.toStdString();
-                    continue;
+                for (const bool change : {false, true}) {
+                    const classrun::RoundTripReport r = classrun::RoundTrip(db->path(), table, kind, {}, change);
+                    const std::string what = table.toStdString() + " / " + name + (change ? " / change" : "");
+                    if (table == "hidden") {
+                        EXPECT_TRUE(r.refused.contains("hide SQLite's row id")) << r.refused.toStdString();
+                        continue;
+                    }
+                    EXPECT_TRUE(r.clean()) << what << ": " << r.refused.toStdString()
+                                           << r.lines.join("\n").toStdString() << " " << r.summary().toStdString();
+                    EXPECT_EQ(r.unaddressable, unaddressable.count(table) ? unaddressable.at(table) : 0) << what;
+                    EXPECT_EQ(r.rows, r.unchanged + r.unaddressable + r.edited) << what;
+                    if (change) {
+                        EXPECT_EQ(r.unchanged, table == "only_key" ? 2 : 0)
+                            << what << ": " << r.summary().toStdString();
+                    }
                 }
-                EXPECT_TRUE(r.clean()) << table.toStdString() << " / " << name << ": " << r.refused.toStdString()
-                                       << r.lines.join("\n").toStdString() << " " << r.summary().toStdString();
-                EXPECT_EQ(r.rows, r.unchanged) << table.toStdString() << " / " << name;
             }
+        }
+    }
+    Common::CurrentDB.reset();
+}
+
+// A table of 2,000 columns (every type code, NULLs beside values), every row
+// through every class, unchanged and with a change.
+TEST(GeneratedClassRoundTrip, TwoThousandColumns)
+{
+    const char* const types[] = {"TEXT", "integer", "double", "currency", "date", "boolean", "REAL", "BLOB"};
+    QStringList columns{"id INTEGER PRIMARY KEY"}, values;
+    for (int c = 1; c < 2000; ++c)
+        columns << QStringLiteral("c%1 %2").arg(c).arg(QLatin1String(types[c % std::size(types)]));
+    QString sql = "CREATE TABLE wide (" + columns.join(", ") + ");";
+    for (int row = 1; row <= 3; ++row) {
+        QStringList cells{QString::number(row)};
+        for (int c = 1; c < 2000; ++c)
+            cells << ((c + row) % 3 == 0 ? QStringLiteral("NULL") : QString::number(c * 1.25 + row));
+        sql += "INSERT INTO wide VALUES (" + cells.join(", ") + ");";
+    }
+    TestDatabase db(sql);
+    for (const classrun::ClassKind kind :
+         {classrun::ClassKind::RecordSet, classrun::ClassKind::MBS, classrun::ClassKind::Swift}) {
+        for (const bool change : {false, true}) {
+            const classrun::RoundTripReport r = classrun::RoundTrip(db.path(), "wide", kind, {}, change);
+            EXPECT_TRUE(r.clean()) << r.refused.toStdString() << r.lines.join("\n").toStdString();
+            EXPECT_EQ(r.summary(), change ? "rows 3, unchanged 0, changed 0, failed 0, unaddressable 0, edited 3, "
+                                            "misplaced 0"
+                                          : "rows 3, unchanged 3, changed 0, failed 0, unaddressable 0");
         }
     }
     Common::CurrentDB.reset();

@@ -168,10 +168,14 @@ Value convertTo(const Value& v, const QString& type)
 
 // ------------------------------------------------------------- ScratchDb
 
-ScratchDb::ScratchDb(const QString& path)
+ScratchDb::ScratchDb(const QString& path, bool readOnly)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                        nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(mDb);
         throw SqlFailure("cannot open " + path.toStdString());
+    }
     // A scratch copy: no need to wait for the disk on every commit.
     sqlite3_exec(mDb, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
@@ -184,6 +188,7 @@ ScratchDb::~ScratchDb()
 ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& params)
 {
     Statements << sql;
+    Parameters.push_back(params);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(mDb, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
@@ -230,7 +235,7 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
             cell.d = sqlite3_column_double(stmt, c);
             const unsigned char* t = sqlite3_column_text(stmt, c);
             cell.text = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-            if (cell.storage == SQLITE_BLOB)
+            if (cell.storage == SQLITE_BLOB || cell.storage == SQLITE_TEXT)
                 cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
                                         sqlite3_column_bytes(stmt, c));
             row.push_back(cell);
@@ -248,6 +253,11 @@ qint64 ScratchDb::LastInsertRowId() const
 bool ScratchDb::InTransaction() const
 {
     return !sqlite3_get_autocommit(mDb);
+}
+
+qint64 ScratchDb::TotalChanges() const
+{
+    return sqlite3_total_changes64(mDb);
 }
 
 // ------------------------------------------------------------ Xojo class
