@@ -114,7 +114,6 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     const XojoTypeRow& keyRow = RowFor(tables.types, integerKey ? TypeCode::Integer : TypeCode::String);
 
     const QString keySetter = QString::fromUtf8(keyRow.setter);
-    const QString deleteKeySetter = QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
     auto setterOf = [&](const structField& f) { return QString::fromUtf8(RowFor(tables.types, f.fType).setter); };
     const QString end = QString::fromUtf8(tables.paramEnd);
     const QString sqlName = t.own(QStringLiteral("sql"));
@@ -122,7 +121,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
 
     QString andKeys, andLoadedKeys;
     std::vector<Binding> keySetBindings{{mkey, QStringLiteral("value"), keySetter}};
-    std::vector<Binding> deleteBindings{{mkey, keyField, deleteKeySetter}};
+    std::vector<Binding> deleteBindings{{mkey, keyField, keySetter}};
     std::vector<Binding> saveBindings{{mkey, keyField, keySetter}};
     std::vector<Binding> loadedKeyBindings;
     for (const ClassColumn& k : t.otherKeys) {
@@ -147,7 +146,6 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         {QStringLiteral("keyfield"), keyField},
         {QStringLiteral("keytype"), QString::fromUtf8(keyRow.type)},
         {QStringLiteral("keysetter"), keySetter},
-        {QStringLiteral("deletekeysetter"), deleteKeySetter},
         {QStringLiteral("newkey"), integerKey ? QStringLiteral("-1") : QStringLiteral("\"\"")},
         {QStringLiteral("rowidvalue"), integerKey ? QStringLiteral("LastRowID") : QStringLiteral("Str(LastRowID)")},
         {QStringLiteral("andkeys"), andKeys},

@@ -5,7 +5,7 @@
 //
 // Placeholders the tables may use (names inside the SQL texts come with their
 // quotes doubled, as a Xojo string literal needs them):
-//   once:       «table» «keysql» «keyfield» «keytype» «keysetter» «deletekeysetter»
+//   once:       «table» «keysql» «keyfield» «keytype» «keysetter»
 //               «newkey» «rowidvalue» «andkeys» «andloadedkeys» «keysetbindings»
 //               «deletebindings» «savebindings» «loadedkeybindings», and the
 //               class's own names «RowFound» «mkey» «sql» «rs» «names»
@@ -43,9 +43,6 @@ struct XojoTypeRow {
     const char* type;      // the property type
     const char* accessor;  // reads the column's value from a result row
     const char* setter;    // binds a value to a parameter ("" when unused)
-    // Binds the key in Delete, where that method spells it its own way;
-    // nullptr: the same as setter.
-    const char* deleteSetter = nullptr;
 };
 
 struct XojoMethod {
