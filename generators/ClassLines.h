@@ -41,6 +41,8 @@ enum class Each {
                      // them): emitted as those lines, none when it is empty
     Column,          // per non-key column
     ValueColumn,     // per non-key column that is not part of the key
+    DateValue,       // per non-key column of code Date that is not part of the key
+    OtherValue,      // per non-key column of any other code that is not part of the key
     DateColumn,      // per non-key column of code Date
     OtherColumn,     // per non-key column of any other code
     WritableColumn,  // per non-key column that is not generated
@@ -146,9 +148,9 @@ template <typename PerColumn>
 QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& once, PerColumn&& perColumn)
 {
     auto perColumnLine = [](Each each) {
-        return each == Each::Column || each == Each::ValueColumn || each == Each::DateColumn
-               || each == Each::OtherColumn || each == Each::WritableColumn || each == Each::WritableValue
-               || each == Each::WritableKey;
+        return each == Each::Column || each == Each::ValueColumn || each == Each::DateValue || each == Each::OtherValue
+               || each == Each::DateColumn || each == Each::OtherColumn || each == Each::WritableColumn
+               || each == Each::WritableValue || each == Each::WritableKey;
     };
     QStringList out;
     for (size_t i = 0; i < lines.size();) {
@@ -179,7 +181,8 @@ QStringList Emit(std::span<const Line> lines, const ClassTable& t, const Vars& o
                 const Each kind = lines[k].each;
                 const bool writable = !column.generated;
                 if ((kind == Each::DateColumn && !date) || (kind == Each::OtherColumn && date)
-                    || (kind == Each::ValueColumn && key) || (kind == Each::WritableColumn && !writable)
+                    || (kind == Each::ValueColumn && key) || (kind == Each::DateValue && (key || !date))
+                    || (kind == Each::OtherValue && (key || date)) || (kind == Each::WritableColumn && !writable)
                     || (kind == Each::WritableValue && (!writable || key))
                     || (kind == Each::WritableKey && (!writable || !key)))
                     continue;

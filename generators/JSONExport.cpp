@@ -139,7 +139,7 @@ T takeRaw(const char*& p)
 
 // Copies one value of the current row; returns true when it stays in SQLite's buffer.
 // What is read follows the column's code (see writeValue): text columns give
-// SQLite's text of a number, every other column the value as held.
+// SQLite's text of an integer, every other value comes as held.
 bool copyValue(Batch& out, const SQLFieldMBS& field, TypeCode code)
 {
     const StorageClass storage = field.storageClass();
@@ -151,7 +151,7 @@ bool copyValue(Batch& out, const SQLFieldMBS& field, TypeCode code)
     } else if (storage == StorageClass::Blob) {
         bytes = field.asBlobView();
         tag = Tag::Blob;
-    } else if (storage == StorageClass::Text || code == TypeCode::String) {
+    } else if (storage == StorageClass::Text || (code == TypeCode::String && storage == StorageClass::Integer)) {
         bytes = field.asUtf8();
         tag = Tag::Text;
     } else if (storage == StorageClass::Integer) {
@@ -174,7 +174,8 @@ bool copyValue(Batch& out, const SQLFieldMBS& field, TypeCode code)
 // Member values by the column's code; NULL is null in every column, and
 // "as held" means by SQLite's storage class (integer exact to 64 bits, real,
 // text, blob as base64 text), so that no value is lost or changed:
-//   S      text; a number kept in the column as its text; a blob as base64
+//   S      text; an integer kept in the column as its text, a real as a
+//          number (SQLite's text of it has 15 digits); a blob as base64
 //   I N C  a number as held (I exact to 64 bits); text or blob as held
 //   D      a date-time text as "YYYY-MM-DD HH:MM:SS[.mmm]"; any other value as held
 //   B      an integer or real as true/false; any other value as held

@@ -13,12 +13,12 @@ using classgen::Line;
 using classgen::XojoMethod;
 using classgen::XojoTypeRow;
 
-// Delete spells the integer key's setter "SetasLong("; Xojo names ignore
-// case, so both spellings call the same method.
+// An Int64 is read and bound as an Int64: the plug-in's AsLong and
+// SetAsLong carry 32 bits.
 constexpr XojoTypeRow kTypes[] = {
-    // code  property type  read accessor          parameter setter  (in Delete)
+    // code  property type  read accessor          parameter setter
     {TypeCode::String, "String", "AsStringValue", "SetAsString("},
-    {TypeCode::Integer, "Int64", "AsLong", "SetAsLong(", "SetasLong("},
+    {TypeCode::Integer, "Int64", "AsInt64", "SetAsInt64("},
     {TypeCode::Double, "Double", "AsDouble", "SetAsDouble("},
     {TypeCode::Currency, "Currency", "AsDouble", "SetAsDouble("},
     {TypeCode::Date, "Date", "AsDate.TotalSeconds", "SetAsDate("},
@@ -32,7 +32,7 @@ constexpr Line kLastRowID[] = {
     {Each::Once, ""},
     {Each::Once, "if rs.isResultSet then"},
     {Each::Once, "call rs.FetchNext"},
-    {Each::Once, R"(ret = rs.Field("id").AsLong)"},
+    {Each::Once, R"(ret = rs.Field("id").AsInt64)"},
     {Each::Once, "end if"},
     {Each::Once, ""},
     {Each::Once, "Return ret"},
@@ -40,7 +40,9 @@ constexpr Line kLastRowID[] = {
 
 // Set accessor of the key property: loads the row of that key, reading a
 // date only when the field holds one, and keeps the values read, so that
-// SaveData can tell what the user changed.
+// SaveData can tell what the user changed. Before that the columns (but the
+// key's) take the values of a new object, so that a key that finds no row
+// shows nothing of the row loaded before.
 constexpr Line kKeySet[] = {
     {Each::Once, "«keyfield» = value"},
     {Each::Once,
@@ -49,6 +51,9 @@ constexpr Line kKeySet[] = {
     {Each::Once, "«sql».Execute"},
     {Each::Once, ""},
     {Each::Once, "«RowFound» = False"},
+    {Each::OtherValue, "«propset» = «default»"},
+    {Each::DateValue, "«propset» = new Date"},
+    {Each::DateValue, "«propset».TotalSeconds = 0"},
     {Each::Once, "if «sql».isResultSet then"},
     {Each::Once, "if «sql».FetchNext then"},
     {Each::Once, "«RowFound» = True"},

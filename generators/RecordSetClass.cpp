@@ -71,14 +71,11 @@ constexpr Line kParamDate[] = {
     {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
 };
 
+// Str of an Integer writes all its digits; a format would take the value
+// through a Double, which rounds an Int64 above 2^53.
 constexpr Line kParamInteger[] = {
-    {Each::Once, "Dim v1, v2 As String"},
-    {Each::Once, R"(v1 = ":" + Param + ":")"},
-    {Each::Once, ""},
-    {Each::Once, R"(Dim fmt As String = "-##0")"},
-    {Each::Once, ""},
-    {Each::Once, "v2 = Str(Value, fmt)"},
-    {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
+    {Each::Once, "Dim v1, v2 As String"}, {Each::Once, R"(v1 = ":" + Param + ":")"},     {Each::Once, ""},
+    {Each::Once, "v2 = Str(Value)"},      {Each::Once, "SQL = ReplaceAll(SQL, v1, v2)"},
 };
 
 constexpr Line kParamString[] = {
@@ -104,7 +101,9 @@ constexpr Line kParamDouble[] = {
 // Set accessor of the key property: loads the row of that key. SQLSelect
 // gives Nil when the query fails and an empty set when no row has the key;
 // the fields are read only when there is a row, as LastRowID does, and a
-// date only when the field holds one. The values read are kept, so that
+// date only when the field holds one. Before that the columns (but the
+// key's) take the values of a new object, so that a key that finds no row
+// shows nothing of the row loaded before. The values read are kept, so that
 // SaveData can tell what the user changed.
 constexpr Line kKeySet[] = {
     {Each::Once, "«keyfield» = value"},
@@ -113,6 +112,9 @@ constexpr Line kKeySet[] = {
     {Each::Once, "dim «rs» As RecordSet = DB.SQLSelect(«sql»)"},
     {Each::Once, ""},
     {Each::Once, "«RowFound» = False"},
+    {Each::OtherValue, "«propset» = «default»"},
+    {Each::DateValue, "«propset» = new Date"},
+    {Each::DateValue, "«propset».TotalSeconds = 0"},
     {Each::Once, "if «rs» <> nil and not «rs».eof then"},
     {Each::Once, "«RowFound» = True"},
     {Each::DateColumn,

@@ -206,11 +206,20 @@ QString BuildSwiftText(classgen::ClassTable t)
     const SwiftTypeRow& keyRow = TypeRowFor(t.keyCode);
 
     // A column that keeps bytes is read as hex digits, which its String
-    // property holds, and written back as the blob literal X'...'.
+    // property holds, and written back as the blob literal X'...'. A REAL in
+    // a column of a Double property is read as 17 significant digits, which
+    // read back as the same double (SQLite's own text of it has 15); NULL
+    // and any other value come as they are.
     QString selectList;
-    for (const classgen::ClassColumn& column : t.columns)
-        selectList += QStringLiteral(", ")
-                      + (column.bytes ? QStringLiteral("hex(%1)").arg(InLiteral(column.sql)) : InLiteral(column.sql));
+    for (const classgen::ClassColumn& column : t.columns) {
+        const QString sql = InLiteral(column.sql);
+        const bool real = column.fType == TypeCode::Double || column.fType == TypeCode::Currency;
+        selectList +=
+            QStringLiteral(", ")
+            + (column.bytes ? QStringLiteral("hex(%1)").arg(sql)
+               : real ? QStringLiteral("CASE typeof(%1) WHEN 'real' THEN printf('%!.17g', %1) ELSE %1 END").arg(sql)
+                      : sql);
+    }
 
     // A key column that keeps bytes is given, and addressed, by its hex
     // digits as a blob literal, as a column that keeps bytes is written.

@@ -128,6 +128,9 @@ Vars ColumnVars(const ClassColumn& column, const XojoClassTables& tables, const 
             {QStringLiteral("param"), QString::fromUtf8(column.bytes ? tables.bytesParamPrefix : "") + QLatin1Char(':')
                                           + params(column.prop) + QString::fromUtf8(tables.paramEnd)},
             {QStringLiteral("changed"), changed},
+            {QStringLiteral("default"), IsText(row)                                           ? QStringLiteral("\"\"")
+                                        : QLatin1String(row.type) == QLatin1String("Boolean") ? QStringLiteral("False")
+                                                                                              : QStringLiteral("0")},
             {QStringLiteral("keep"),
              column.loaded + QStringLiteral(" = ") + propset + (date ? QStringLiteral(".TotalSeconds") : QString())}};
 }
@@ -183,9 +186,6 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
     // that keeps bytes is written: a blob parameter, never a text.
     const QString bytesSetter = QString::fromUtf8(tables.bytesSetter);
     const QString keySetter = t.keyBytes ? bytesSetter : QString::fromUtf8(keyRow.setter);
-    const QString deleteKeySetter = t.keyBytes
-                                        ? bytesSetter
-                                        : QString::fromUtf8(keyRow.deleteSetter ? keyRow.deleteSetter : keyRow.setter);
     auto setterOf = [&](const structField& f) { return QString::fromUtf8(RowFor(tables.types, f.fType).setter); };
     auto bytesValue = [&](const QString& prop) {
         return Fill(QString::fromUtf8(tables.bytesValue), {{QStringLiteral("prop"), prop}});
@@ -208,7 +208,7 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
 
     QString andKeys, andLoadedKeys;
     std::vector<Binding> keySetBindings{{mkey, keyValue(QStringLiteral("value")), keySetter}};
-    std::vector<Binding> deleteBindings{{mkey, keyValue(keyField), deleteKeySetter}};
+    std::vector<Binding> deleteBindings{{mkey, keyValue(keyField), keySetter}};
     std::vector<Binding> saveBindings{{mkey, keyValue(keyField), keySetter}};
     std::vector<Binding> loadedKeyBindings;
     for (const ClassColumn& k : t.otherKeys) {
@@ -231,7 +231,6 @@ QString BuildXojoClass(const ClassTable& t, const XojoClassTables& tables)
         {QStringLiteral("keyparam"), keyParam},
         {QStringLiteral("keytype"), QString::fromUtf8(keyRow.type)},
         {QStringLiteral("keysetter"), keySetter},
-        {QStringLiteral("deletekeysetter"), deleteKeySetter},
         {QStringLiteral("newkey"), integerKey ? QStringLiteral("-1") : QStringLiteral("\"\"")},
         {QStringLiteral("rowidvalue"), integerKey ? QStringLiteral("LastRowID") : QStringLiteral("Str(LastRowID)")},
         {QStringLiteral("andkeys"), andKeys},

@@ -5,14 +5,14 @@
 //
 // Placeholders the tables may use (names inside the SQL texts come with their
 // quotes doubled, as a Xojo string literal needs them):
-//   once:       «table» «keysql» «keyfield» «keyparam» «keytype» «keysetter» «deletekeysetter»
+//   once:       «table» «keysql» «keyfield» «keyparam» «keytype» «keysetter»
 //               «newkey» «rowidvalue» «andkeys» «andloadedkeys» «keysetbindings»
 //               «deletebindings» «savebindings» «loadedkeybindings», and the
 //               class's own names «RowFound» «mkey» «sql» «rs» «names»
 //               «values» «sets» «sep» «dbConnect» «con» (also in a method's
 //               parameters)
 //   per column: «field» «fieldsql» «prop» «propset» «loaded» «type» «accessor»
-//               «dateobject» «setter» «changed» «keep» «param»
+//               «dateobject» «setter» «changed» «keep» «param» «default»
 // «param» is the column's parameter as the SQL text names it (":b:",
 // "X:b:" for bytes written as a blob literal, ":b").
 // «keyfield» is the key property's backing field, «mkey» the key's parameter
@@ -29,7 +29,8 @@
 // «propset» that property as the key Set accessor names it, «loaded» the
 // copy of the value it was loaded with (a Date's TotalSeconds), «changed»
 // the condition that the property differs from that copy and «keep» the line
-// that takes the copy.
+// that takes the copy; «default» is the value a property of the column's
+// type has in a new object (not for a Date).
 
 #include "ClassLines.h"
 
@@ -44,9 +45,6 @@ struct XojoTypeRow {
     const char* type;      // the property type
     const char* accessor;  // reads the column's value from a result row
     const char* setter;    // binds a value to a parameter ("" when unused)
-    // Binds the key in Delete, where that method spells it its own way;
-    // nullptr: the same as setter.
-    const char* deleteSetter = nullptr;
 };
 
 struct XojoMethod {

@@ -222,7 +222,11 @@ void appendDouble(std::string& out, double value)
     }
     char buf[32];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, static_cast<size_t>(res.ptr - buf));
+    const size_t size = static_cast<size_t>(res.ptr - buf);
+    out.append(buf, size);
+    // A whole number keeps a fraction, so that a reader tells it from an integer.
+    if (!std::memchr(buf, '.', size) && !std::memchr(buf, 'e', size))
+        out.append(".0", 2);
 }
 
 void appendInteger(std::string& out, std::int64_t value)

@@ -30,8 +30,9 @@ namespace platform::json {
 void appendString(std::string& out, std::string_view utf8);
 void appendString(std::string& out, const QString& text);
 
-// Shortest text that reads back as the same double; +inf/-inf as 1e999/-1e999
-// (they read back as infinities), NaN as null.
+// Shortest text that reads back as the same double, always with a fraction or
+// an exponent (-57.0, -0.0, 1e+300), so that it never reads as an integer;
+// +inf/-inf as 1e999/-1e999 (they read back as infinities), NaN as null.
 void appendDouble(std::string& out, double value);
 void appendInteger(std::string& out, std::int64_t value);
 

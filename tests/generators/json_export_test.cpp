@@ -156,6 +156,40 @@ TEST(JSONExport, ExactTextOfValues)
     }
 }
 
+// A REAL is written with a fraction or an exponent, so that no reader takes
+// it for an integer (and -0.0 keeps its sign); an integer as it is. A REAL in
+// a column declared as text (a view's union) is written as the number it is,
+// not as SQLite's text of it, which has 15 digits.
+TEST(JSONExport, RealsAreNoIntegers)
+{
+    TestDatabase db(
+        "CREATE TABLE n (v, r REAL);"
+        "INSERT INTO n VALUES (-57.0, 3), (-0.0, 1e300), (2.5, NULL), (-57, -0.5), (9007199254740993, 1e16);"
+        "CREATE TABLE a (s TEXT); INSERT INTO a VALUES ('x'), ('12');"
+        "CREATE TABLE b (r REAL); INSERT INTO b VALUES (0.30000000000000004), (-179.9000244140625), (3);"
+        "CREATE VIEW u AS SELECT s FROM a UNION ALL SELECT r FROM b UNION ALL SELECT 7;");
+    connectAsCurrent(db);
+    const QString out = QDir(db.folder()).filePath("n.json");
+    auto members = [&](const QString& table) {
+        exportTable(table, out);
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(readFile(out)).split('\n'))
+            if (line.contains("\": ") && !line.endsWith('['))
+                lines << line.trimmed().remove(QRegularExpression(",$"));
+        return lines.join(" | ").toStdString();
+    };
+    EXPECT_EQ(members("n"),
+              QStringList({"\"v\": -57.0", "\"r\": 3.0", "\"v\": -0.0", "\"r\": 1e+300", "\"v\": 2.5", "\"r\": null",
+                           "\"v\": -57", "\"r\": -0.5", "\"v\": 9007199254740993", "\"r\": 1e+16"})
+                  .join(" | ")
+                  .toStdString());
+    EXPECT_EQ(members("u"), QStringList({"\"s\": \"x\"", "\"s\": \"12\"", "\"s\": 0.30000000000000004",
+                                         "\"s\": -179.9000244140625", "\"s\": 3.0", "\"s\": \"7\""})
+                                .join(" | ")
+                                .toStdString());
+    Common::CurrentDB.reset();
+}
+
 TEST(JSONExport, DateColumnValues)
 {
     const struct {

@@ -35,72 +35,12 @@ struct TableCase {
     Value changeTo;
     Named newKey;                 // a new row's key (empty: SQLite or nextTableID numbers it)
     Named newValues;              // a new row's other columns
-    bool faults = false;          // a table of kFaultsSql rather than of the standard fixture
+    bool faults = false;          // a table of fixtures/faults.sql rather than of the standard fixture
     QString changeProperty = {};  // the changed column's property, when its name is no identifier
     // Columns whose property a generator names otherwise: the column, then
     // its property in the RecordSet, the MBS and the Swift class.
     std::vector<std::array<const char*, 4>> properties = {};
 };
-
-// Tables that real databases hold and that the classes once damaged on an
-// unchanged save: NULLs (one of two columns must be NULL), values the
-// declared type does not say (geometry, JSON, BLOB, text in NUMERIC), doubles
-// of many digits, text holding ":name", a row whose key is -1, tables of key
-// columns only, names that are no identifiers or are SQL and language words
-// or names the classes use, dates kept as Julian days, Unix seconds and ISO
-// text, generated columns, keys that keep bytes, columns named like what a
-// class calls or names outside itself (its functions, types and objects, the
-// MBS Constructor's connection), keys whose backing property would spell a
-// Xojo word, and names that hold a parameter's marker (":mkey:", ":b:").
-const char* const kFaultsSql = R"sql(
-CREATE TABLE nulls (id INTEGER PRIMARY KEY, s TEXT, i integer, n double, c currency, d date, b boolean,
-                    CHECK (s IS NULL OR i IS NULL));
-INSERT INTO nulls VALUES (1, NULL, NULL, NULL, NULL, NULL, NULL), (2, NULL, 7, NULL, NULL, NULL, NULL),
-                         (3, 'x', NULL, 1.5, 2.25, '2024-01-02', 1);
-CREATE TABLE geo (fid INTEGER PRIMARY KEY, geom MULTIPOLYGON, meta JSON, u UUID, raw BLOB, num NUMERIC);
-INSERT INTO geo VALUES (1, x'47500003E6100000000001060000', '{"a": 1}', '6f1c2a90-0000-4000-8000-00000000abcd',
-                        x'00414200FF', 'chenyx06etrs.gsb'),
-                       (2, NULL, NULL, NULL, x'', 12);
-CREATE TABLE digits (id INTEGER PRIMARY KEY, v double, r REAL);
-INSERT INTO digits VALUES (1, 298.257222101, 0.1), (2, 6378137.0, 1e-300), (3, 6356752.314245179, -0.0);
-CREATE TABLE notes (id INTEGER PRIMARY KEY, qty integer, body TEXT);
-INSERT INTO notes VALUES (1, 5, 'see :qty and :qty: and :body'), (2, 6, ':mkey:');
-CREATE TABLE gpkg_spatial_ref_sys (srs_id INTEGER PRIMARY KEY, srs_name TEXT);
-INSERT INTO gpkg_spatial_ref_sys VALUES (-1, 'undefined cartesian'), (0, 'undefined geographic'), (4326, 'WGS 84');
-CREATE TABLE link (a integer, b TEXT, PRIMARY KEY (a, b));
-INSERT INTO link VALUES (1, 'x'), (1, 'y'), (2, 'x');
-CREATE TABLE only_key (id INTEGER PRIMARY KEY);
-INSERT INTO only_key VALUES (5), (-1);
-CREATE TABLE "iris data" ("Sepal.Length" double, "my col" TEXT, "group" integer, "case" TEXT, mkey TEXT,
-                          RowFound integer, formatter TEXT, dbCommand TEXT, rows TEXT, s TEXT, "select" TEXT);
-INSERT INTO "iris data" VALUES (5.1, 'a b', 1, 'c', 'k', 0, 'f', 'd', 'r', 's', 'sel'),
-                               (4.9, NULL, 2, NULL, NULL, 1, NULL, NULL, NULL, NULL, NULL);
-CREATE TABLE dates (id INTEGER PRIMARY KEY, jd date, unix datetime, iso timestamp, bad date, nul date, note TEXT);
-INSERT INTO dates VALUES (1, 2460311.5, 1704067200, '2024-01-01T08:00:00Z', 'soon', NULL, 'n');
-CREATE TABLE gen (id INTEGER PRIMARY KEY, a integer, b integer GENERATED ALWAYS AS (a * 2) VIRTUAL,
-                  s TEXT, c TEXT GENERATED ALWAYS AS (upper(s)) STORED, t TEXT);
-INSERT INTO gen (id, a, s, t) VALUES (1, 3, 'x', 'first'), (2, NULL, NULL, NULL);
-CREATE TABLE blob_key (k BLOB PRIMARY KEY, v TEXT);
-INSERT INTO blob_key VALUES (x'00FF41', 'a'), (x'', 'empty'), (x'3A6D6B65793A', ':mkey:');
-CREATE TABLE blob_pair (n integer, k BLOB, v TEXT, PRIMARY KEY (n, k));
-INSERT INTO blob_pair VALUES (1, x'00', 'a'), (1, x'01', 'b');
-CREATE TABLE calls (id INTEGER PRIMARY KEY, con TEXT, StrComp TEXT, date TEXT, born date, recordset TEXT,
-                    sqlcommandmbs TEXT, msgbox TEXT, EndOfLine TEXT, str integer, replaceall TEXT, encodehex TEXT,
-                    raw BLOB, "text" TEXT, color integer, db TEXT, mid TEXT);
-INSERT INTO calls VALUES (1, 'c', 's', 'd', '2024-01-02', 'r', 'q', 'm', 'e', 3, 'a', 'h', x'0102', 't', 5, 'b', 'i'),
-                         (2, 'c2', 's2', NULL, NULL, NULL, NULL, NULL, NULL, 4, NULL, NULL, NULL, NULL, 6, NULL, NULL);
-CREATE TABLE swift_calls (id INTEGER PRIMARY KEY, "Date" TEXT, born date, DateFormatter TEXT, dbRows TEXT,
-                          nextTableID integer, updateDatabase TEXT);
-INSERT INTO swift_calls VALUES (1, 'd', '2024-01-02', 'f', 'r', 7, 'u'), (2, NULL, NULL, NULL, NULL, 8, NULL);
-CREATE TABLE keyed_e (e INTEGER PRIMARY KEY, v TEXT);
-INSERT INTO keyed_e VALUES (1, 'one'), (2, 'two');
-CREATE TABLE keyed_od (od TEXT PRIMARY KEY, v TEXT);
-INSERT INTO keyed_od VALUES ('a', 'one'), ('b', 'two');
-CREATE TABLE "t:mkey:" (id INTEGER PRIMARY KEY, v TEXT);
-INSERT INTO "t:mkey:" VALUES (1, 'one'), (2, 'two');
-CREATE TABLE markers (k TEXT, "a:b:" TEXT, b TEXT, "x:K_:" integer, PRIMARY KEY (k, "x:K_:"));
-INSERT INTO markers VALUES ('p', 'q', 'r', 1), ('s', 't', 'u', 2);
-)sql";
 
 Value I(qint64 v)
 {
@@ -145,6 +85,14 @@ const TableCase kCases[] = {
      {{"raw", T("4142")}, {"geom", T("0001")}}, true},
     {"doubles of many digits", "digits", {{"id", I(1)}}, "v", R(6356752.314245179), {},
      {{"v", R(298.257222101)}, {"r", R(1e-300)}}, true},
+    {"doubles of 17 digits, text in a REAL column", "digits", {{"id", I(4)}}, "r", R(-0.30000000000000004), {},
+     {{"v", R(-179.9000244140625)}}, true},
+    {"a NULL and 17 digits in a REAL column", "digits", {{"id", I(5)}}, "v", R(6356752.314245179), {},
+     {{"r", R(0.30000000000000004)}}, true},
+    {"integers above 2^53: key and value", "bigints", {{"id", I(9007199254740993)}}, "n", I(9007199254740997), {},
+     {{"n", I(-9007199254740993)}}, true},
+    {"integers above 2^32: key and value", "bigints", {{"id", I(4294967297)}}, "n", I(8589934593), {},
+     {{"n", I(4294967299)}}, true},
     {"text that holds :name", "notes", {{"id", I(1)}}, "body", T("see :qty: and :qty and :mkey:"), {},
      {{"qty", I(3)}, {"body", T(":qty: :body :mkey:")}}, true},
     {"a row whose key is -1", "gpkg_spatial_ref_sys", {{"srs_id", I(-1)}}, "srs_name", T("none"), {},
@@ -390,10 +338,10 @@ QString PropertyOf(const TableCase& c, const QString& column, const char* genera
     return column;
 }
 
-// The class text of a table of kFaultsSql.
+// The class text of a table of fixtures/faults.sql.
 QString GenerateFromFaults(Generator generator, const QString& table)
 {
-    TestDatabase db(QString::fromUtf8(kFaultsSql));
+    TestDatabase db(fixture::faultsSql());
     fixture::connectAsCurrent(db);
     const QString text = Generate(generator, table);
     Common::CurrentDB.reset();
@@ -403,7 +351,7 @@ QString GenerateFromFaults(Generator generator, const QString& table)
 // Runs one operation on a fresh copy of the fixture; "ok", "n/a", or what went wrong.
 QString RunOperation(const GeneratorUnderTest& g, const QString& text, const TableCase& c, const QString& op)
 {
-    TestDatabase scratch(c.faults ? QString::fromUtf8(kFaultsSql) : fixture::standardSql());
+    TestDatabase scratch(c.faults ? fixture::faultsSql() : fixture::standardSql());
     const QString table = QString::fromLatin1(c.table);
     const Table before = Dump(scratch.path(), table);
     const QString loadedLine = RowLine(scratch.path(), table, c.key);
@@ -509,6 +457,78 @@ TEST(GeneratedClassRoundTrip, EveryOperationAddressesExactlyItsRow)
     std::printf("%s\n", report.join('\n').toUtf8().constData());
 }
 
+// A key that finds no row leaves the object as a new one shows it: every
+// property (the loaded copies too) as the constructor gives it, not as the
+// row loaded before left it; a save then inserts a row that holds what the
+// object shows.
+TEST(GeneratedClassRoundTrip, AKeyThatFindsNoRowLeavesANewObject)
+{
+    const struct {
+        const char* table;
+        QString key;
+        Value found, missing;
+    } cases[] = {{"text_key", "code", T("A1"), T("Z9")},
+                 {"all_types", "id", I(1), I(99)},
+                 {"items", "id", I(2), I(99)}};
+    for (const auto& c : cases) {
+        for (const GeneratorUnderTest& g : kGenerators) {
+            SCOPED_TRACE(std::string(c.table) + " / " + g.name);
+            const QString table = QString::fromLatin1(c.table);
+            const QString text = Generate(g.generator, table);
+            TestDatabase scratch(fixture::standardSql());
+            const Table before = Dump(scratch.path(), table);
+            std::map<std::string, std::string> fresh, shown;
+            QStringList problems;
+            {
+                ScratchDb db(scratch.path());
+                if (QLatin1String(g.name) == QLatin1String("Swift")) {
+                    const classrun::SwiftClass cls = classrun::SwiftClass::FromSource(text);
+                    classrun::SwiftObject made(cls, db), reused(cls, db);
+                    made.Init();
+                    reused.InitWithKey({Value(c.found)});
+                    reused.InitWithKey({Value(c.missing)});
+                    for (const auto& [prop, type] : cls.types) {
+                        if (prop == c.key)
+                            continue;  // the key: the value given
+                        fresh[prop.toStdString()] = made.Get(prop).describe().toStdString();
+                        shown[prop.toStdString()] = reused.Get(prop).describe().toStdString();
+                    }
+                    reused.SaveData();
+                    problems = reused.Failures;
+                } else {
+                    const classrun::XojoClass cls = classrun::XojoClass::FromItem(text);
+                    const auto api = QLatin1String(g.name) == QLatin1String("MBS") ? classrun::XojoApi::MBS
+                                                                                   : classrun::XojoApi::RecordSet;
+                    classrun::XojoObject made(cls, db, api), reused(cls, db, api);
+                    made.Call("Constructor");
+                    reused.Call("Constructor");
+                    reused.SetKey(c.found);
+                    reused.SetKey(c.missing);
+                    for (const auto& [prop, type] : cls.types) {
+                        if (prop == c.key || prop == "m" + c.key)
+                            continue;  // the key: the value given
+                        fresh[prop.toStdString()] = made.Get(prop).describe().toStdString();
+                        shown[prop.toStdString()] = reused.Get(prop).describe().toStdString();
+                    }
+                    reused.Call("SaveData");
+                    problems = reused.Messages;
+                }
+            }
+            EXPECT_EQ(shown, fresh);
+            EXPECT_EQ(problems, QStringList());
+            // The row inserted holds what the object showed: the columns it
+            // did not set are left to their defaults (NULL here).
+            const Table after = Dump(scratch.path(), table);
+            const QStringList added = Minus(after.rows, before.rows);
+            ASSERT_EQ(added.size(), 1);
+            EXPECT_EQ(Minus(before.rows, after.rows), QStringList());
+            const QStringList cells = added[0].split(kSep);
+            for (int k = 1; k < cells.size(); ++k)
+                EXPECT_EQ(cells[k], "NULL") << before.columns[k].toStdString();
+        }
+    }
+}
+
 // The interpreter refuses what it does not know rather than guessing.
 TEST(GeneratedClassRoundTrip, TheInterpreterFailsLoudlyOnAnUnknownLine)
 {
@@ -552,28 +572,68 @@ TEST(GeneratedClassRoundTrip, MarkupInNamesGivesWellFormedItems)
     Common::CurrentDB.reset();
 }
 
-// Every table of the fixtures, every row loaded and saved unchanged by every
-// class, changes nothing; only the table whose columns hide every name of
-// the row id is refused.
-TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesAnUnchangedSave)
+// Every table of the fixtures, every row loaded and saved by every class,
+// unchanged and with one column changed: nothing changes but the cell
+// changed, to exactly its new value; rows no class can address are counted
+// apart (a NULL key column, a text where the key is an Integer); only the
+// table whose columns hide every name of the row id is refused.
+TEST(GeneratedClassRoundTrip, EveryFixtureRowSurvivesASave)
 {
     TestDatabase standard(fixture::standardSql());
-    TestDatabase faults(QString::fromUtf8(kFaultsSql), "faults.db");
+    TestDatabase faults(fixture::faultsSql(), "faults.db");
     const std::pair<const char*, classrun::ClassKind> kinds[] = {{"RecordSet", classrun::ClassKind::RecordSet},
                                                                  {"MBS", classrun::ClassKind::MBS},
                                                                  {"Swift", classrun::ClassKind::Swift}};
+    const std::map<QString, int> unaddressable{{"geodetic_datum", 1}, {"usage", 2}};
     for (const TestDatabase* db : {&standard, &faults}) {
         for (const QString& table : classrun::TablesOf(db->path())) {
             for (const auto& [name, kind] : kinds) {
-                const classrun::RoundTripReport r = classrun::RoundTrip(db->path(), table, kind);
-                if (table == "hidden") {
-                    EXPECT_TRUE(r.refused.contains("hide SQLite's row id")) << r.refused.toStdString();
-                    continue;
+                for (const bool change : {false, true}) {
+                    const classrun::RoundTripReport r = classrun::RoundTrip(db->path(), table, kind, {}, change);
+                    const std::string what = table.toStdString() + " / " + name + (change ? " / change" : "");
+                    if (table == "hidden") {
+                        EXPECT_TRUE(r.refused.contains("hide SQLite's row id")) << r.refused.toStdString();
+                        continue;
+                    }
+                    EXPECT_TRUE(r.clean()) << what << ": " << r.refused.toStdString()
+                                           << r.lines.join("\n").toStdString() << " " << r.summary().toStdString();
+                    EXPECT_EQ(r.unaddressable, unaddressable.count(table) ? unaddressable.at(table) : 0) << what;
+                    EXPECT_EQ(r.rows, r.unchanged + r.unaddressable + r.edited) << what;
+                    if (change) {
+                        EXPECT_EQ(r.unchanged, table == "only_key" ? 2 : 0)
+                            << what << ": " << r.summary().toStdString();
+                    }
                 }
-                EXPECT_TRUE(r.clean()) << table.toStdString() << " / " << name << ": " << r.refused.toStdString()
-                                       << r.lines.join("\n").toStdString() << " " << r.summary().toStdString();
-                EXPECT_EQ(r.rows, r.unchanged) << table.toStdString() << " / " << name;
             }
+        }
+    }
+    Common::CurrentDB.reset();
+}
+
+// A table of 2,000 columns (every type code, NULLs beside values), every row
+// through every class, unchanged and with a change.
+TEST(GeneratedClassRoundTrip, TwoThousandColumns)
+{
+    const char* const types[] = {"TEXT", "integer", "double", "currency", "date", "boolean", "REAL", "BLOB"};
+    QStringList columns{"id INTEGER PRIMARY KEY"}, values;
+    for (int c = 1; c < 2000; ++c)
+        columns << QStringLiteral("c%1 %2").arg(c).arg(QLatin1String(types[c % std::size(types)]));
+    QString sql = "CREATE TABLE wide (" + columns.join(", ") + ");";
+    for (int row = 1; row <= 3; ++row) {
+        QStringList cells{QString::number(row)};
+        for (int c = 1; c < 2000; ++c)
+            cells << ((c + row) % 3 == 0 ? QStringLiteral("NULL") : QString::number(c * 1.25 + row));
+        sql += "INSERT INTO wide VALUES (" + cells.join(", ") + ");";
+    }
+    TestDatabase db(sql);
+    for (const classrun::ClassKind kind :
+         {classrun::ClassKind::RecordSet, classrun::ClassKind::MBS, classrun::ClassKind::Swift}) {
+        for (const bool change : {false, true}) {
+            const classrun::RoundTripReport r = classrun::RoundTrip(db.path(), "wide", kind, {}, change);
+            EXPECT_TRUE(r.clean()) << r.refused.toStdString() << r.lines.join("\n").toStdString();
+            EXPECT_EQ(r.summary(), change ? "rows 3, unchanged 0, changed 0, failed 0, unaddressable 0, edited 3, "
+                                            "misplaced 0"
+                                          : "rows 3, unchanged 3, changed 0, failed 0, unaddressable 0");
         }
     }
     Common::CurrentDB.reset();

@@ -90,6 +90,11 @@ TEST(JSONFormat, NumbersReadBackExactly)
     }
     EXPECT_EQ(dbl(0.1), "0.1");
     EXPECT_EQ(dbl(2.5), "2.5");
+    // A whole number keeps a fraction or an exponent: it is no integer.
+    EXPECT_EQ(dbl(-57.0), "-57.0");
+    EXPECT_EQ(dbl(-0.0), "-0.0");
+    EXPECT_EQ(dbl(1e300), "1e+300");
+    EXPECT_EQ(dbl(9007199254740993.0), "9007199254740992.0");
     EXPECT_EQ(dbl(std::numeric_limits<double>::infinity()), "1e999");
     EXPECT_EQ(dbl(-std::numeric_limits<double>::infinity()), "-1e999");
     EXPECT_EQ(dbl(std::nan("")), "null");

@@ -1,14 +1,17 @@
-// Every row of a table through its generated class, saved unchanged:
+// Every row of a table through its generated class, saved unchanged or with
+// one column changed:
 //
-//     roundtrip <database> <table> <xml|mbs|swift> [--where <SQL condition>]
+//     roundtrip <database> <table> <xml|mbs|swift> [--where <SQL condition>] [--change]
 //
 // xml is the RecordSet class, mbs the MBS class, swift the Swift class. The
 // class's own statements run, interpreted as the round-trip test runs them,
-// on a scratch copy of the database (the file given is only read). Prints one
-// line per changed or failed row, then "rows R, unchanged U, changed C,
-// failed F"; exits 0 when nothing changed or failed, 1 otherwise, 2 on wrong
-// arguments or an unreadable database, and 3 when the generator refuses the
-// table ("refused: <message>").
+// on a scratch copy of the database (the file given is only read); see
+// tests/generators/support/RoundTrip.h for what is checked. Prints one line
+// per row that changed, failed or was misplaced, then "rows R, unchanged U,
+// changed C, failed F, unaddressable A" (with --change also ", edited E,
+// misplaced M"); exits 0 when nothing changed, failed or was misplaced, 1
+// otherwise, 2 on wrong arguments or an unreadable database, and 3 when the
+// generator refuses the table ("refused: <message>").
 
 #include "RoundTrip.h"
 
@@ -20,7 +23,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: roundtrip <database> <table> <xml|mbs|swift> [--where <SQL condition>]\n");
+    std::fprintf(stderr, "usage: roundtrip <database> <table> <xml|mbs|swift> [--where <SQL condition>] [--change]\n");
     return 2;
 }
 
@@ -35,8 +38,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 4 && !(args.size() == 6 && args[4] == QLatin1String("--where")))
+    if (args.size() < 4)
         return usage();
+    QString where;
+    bool change = false;
+    for (qsizetype i = 4; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--change") && !change)
+            change = true;
+        else if (args[i] == QLatin1String("--where") && where.isNull() && i + 1 < args.size())
+            where = args[++i];
+        else
+            return usage();
+    }
     classrun::ClassKind kind;
     if (args[3] == QLatin1String("xml"))
         kind = classrun::ClassKind::RecordSet;
@@ -47,8 +60,7 @@ int main(int argc, char** argv)
     else
         return usage();
     try {
-        const classrun::RoundTripReport r = classrun::RoundTrip(args[1], args[2], kind,
-                                                                args.size() == 6 ? args[5] : QString());
+        const classrun::RoundTripReport r = classrun::RoundTrip(args[1], args[2], kind, where, change);
         if (!r.refused.isEmpty()) {
             print(QStringLiteral("refused: ") + r.refused);
             return 3;

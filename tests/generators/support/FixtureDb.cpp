@@ -19,12 +19,26 @@ QString longColumnNameCut()
     return QString(59, QLatin1Char('a'));
 }
 
-QString standardSql()
+namespace {
+
+QString fixtureSql(const char* name)
 {
-    const QString path = sourcePath(QStringLiteral("tests/generators/fixtures/standard.sql"));
+    const QString path = sourcePath(QStringLiteral("tests/generators/fixtures/") + QLatin1String(name));
     if (!QFile::exists(path))
         throw std::runtime_error("fixture: no file " + path.toStdString());
     return QString::fromUtf8(readFile(path));
+}
+
+}  // namespace
+
+QString standardSql()
+{
+    return fixtureSql("standard.sql");
+}
+
+QString faultsSql()
+{
+    return fixtureSql("faults.sql");
 }
 
 void connectAsCurrent(const TestDatabase& db)

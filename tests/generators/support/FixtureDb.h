@@ -31,6 +31,8 @@ QString longColumnNameCut();
 
 // The SQL of the standard content (schema and rows), read from the repository.
 QString standardSql();
+// The SQL of the round-trip tests' own tables (fixtures/faults.sql).
+QString faultsSql();
 
 // Replaces Common::CurrentDB with a new connection to the database file.
 void connectAsCurrent(const TestDatabase& db);

@@ -170,10 +170,14 @@ Value convertTo(const Value& v, const QString& type)
 
 // ------------------------------------------------------------- ScratchDb
 
-ScratchDb::ScratchDb(const QString& path)
+ScratchDb::ScratchDb(const QString& path, bool readOnly)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.toUtf8().constData(), &mDb, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                        nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(mDb);
         throw SqlFailure("cannot open " + path.toStdString());
+    }
     // A scratch copy: no need to wait for the disk on every commit.
     sqlite3_exec(mDb, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
@@ -186,6 +190,7 @@ ScratchDb::~ScratchDb()
 ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& params)
 {
     Statements << sql;
+    Parameters.push_back(params);
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(mDb, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) != SQLITE_OK)
@@ -232,7 +237,7 @@ ResultSet ScratchDb::Run(const QString& sql, const std::map<QString, Cell>& para
             cell.d = sqlite3_column_double(stmt, c);
             const unsigned char* t = sqlite3_column_text(stmt, c);
             cell.text = t ? QString::fromUtf8(reinterpret_cast<const char*>(t)) : QString();
-            if (cell.storage == SQLITE_BLOB)
+            if (cell.storage == SQLITE_BLOB || cell.storage == SQLITE_TEXT)
                 cell.bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
                                         sqlite3_column_bytes(stmt, c));
             row.push_back(cell);
@@ -250,6 +255,11 @@ qint64 ScratchDb::LastInsertRowId() const
 bool ScratchDb::InTransaction() const
 {
     return !sqlite3_get_autocommit(mDb);
+}
+
+qint64 ScratchDb::TotalChanges() const
+{
+    return sqlite3_total_changes64(mDb);
 }
 
 // ------------------------------------------------------------ Xojo class
@@ -319,6 +329,9 @@ XojoClass XojoClass::FromItem(const QString& xml)
                             fail("parameter \"" + p + "\" of " + itemName);
                         parameters.emplace_back(one.captured(1), one.captured(2));
                     }
+                const auto overload = full(R"re(Sub ParamByName\(.*Assigns Value As (\w+)\))re", source.first());
+                if (overload.hasMatch())
+                    cls.paramByName[lower(overload.captured(1))] = source.mid(1, source.size() - 2);
             } else if (n == "Property") {
                 const auto m = full(R"re((\S.*) As (\w+)(?: = .*)?)re", declaration);
                 if (!m.hasMatch())
@@ -602,29 +615,60 @@ struct XojoObject::Impl {
         *slot = convertTo(v, slot->type);
     }
 
+    // How the value's ParamByName overload writes a number: its "v2 = Str(...)"
+    // line, read as Xojo runs it. Str of an Integer writes all its digits; Str
+    // with a format takes the value through a Double: "-##0" the whole
+    // number, "-##0.0000" four decimals, "-0.################e+0" 17
+    // significant digits (the shortest text that reads back the same stands
+    // in for it).
+    QString strOfNumber(const Value& v)
+    {
+        const QString type = lower(v.type == "Int64" ? QStringLiteral("Integer") : v.type);
+        auto body = self.mClass.paramByName.find(type);
+        if (body == self.mClass.paramByName.end())
+            fail("no ParamByName overload for a " + v.type);
+        QString format;
+        for (const QString& line : body->second) {
+            const auto dim = full(R"re(Dim fmt As String = "([^"]*)")re", line.trimmed());
+            if (dim.hasMatch())
+                format = dim.captured(1);
+            if (full(R"re(v2 = Str\(Value\))re", line.trimmed()).hasMatch()) {
+                if (!v.isInteger())
+                    fail("Str of a " + v.type + " without a format");
+                return QString::number(v.i);
+            }
+            if (full(R"re(v2 = Str\(Value, fmt\))re", line.trimmed()).hasMatch()) {
+                const double d = v.isInteger() ? static_cast<double>(v.i) : v.d;
+                if (format == "-##0")
+                    return QString::number(d, 'f', 0);
+                if (format == "-##0.0000")
+                    return QString::number(d, 'f', 4);
+                if (format == "-0.################e+0") {
+                    char buf[64];
+                    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+                    return QString::fromLatin1(buf, r.ptr - buf);
+                }
+                fail("Str with the format " + format);
+            }
+        }
+        fail("the ParamByName overload for a " + v.type + " writes no Str of its value");
+    }
+
     // ParamByName: the overload by the value's type; every ":" + name + ":"
     // in the text (Xojo's ReplaceAll ignores case) becomes the value's SQL
-    // text. Str with the overloads' formats: "-##0" an integer, "-##0.0000"
-    // four decimals, "-0.################e+0" 17 significant digits (the
-    // shortest text that reads back the same stands in for it). A text's ":"
-    // is written as char(58); a Date as SQLDate, or SQLDateTime when it has a
+    // text: a number as its overload writes it (strOfNumber), a text with its
+    // ":" written as char(58), a Date as SQLDate, or SQLDateTime when it has a
     // time of day.
     void paramByName(QString& sql, const QString& param, const Value& v)
     {
         QString text;
         if (v.isBool())
             text = v.b ? "1" : "0";
-        else if (v.type.compare("Currency", Qt::CaseInsensitive) == 0)
-            text = QString::number(v.d, 'f', 4);
-        else if (v.isInteger())
-            text = QString::number(v.i);
+        else if (v.isInteger() || v.isReal())
+            text = strOfNumber(v);
         else if (v.isText())
             text = "'" + QString(v.s).replace("'", "''").replace(":", "' || char(58) || '") + "'";
-        else if (v.isReal()) {
-            char buf[64];
-            const auto r = std::to_chars(buf, buf + sizeof buf, v.d);
-            text = QString::fromLatin1(buf, r.ptr - buf);
-        } else if (v.isDate()) {
+        else if (v.isDate()) {
             const QDateTime dt = fromSeconds(kXojoEpoch, v.d);
             text = "'" + dt.toString(dt.time() == QTime(0, 0) ? "yyyy-MM-dd" : "yyyy-MM-dd HH:mm:ss") + "'";
         } else
@@ -722,7 +766,8 @@ struct XojoObject::Impl {
             cell.storage = SQLITE_BLOB;
             cell.bytes = v.binary ? v.s.toLatin1() : v.s.toUtf8();
             c->params[m.captured(2)] = cell;
-        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Double|Boolean|Date)\((.+)\))re", line))
+        } else if ((m = full(R"re((\w+)\.Param\("([^"]*)"\)\.SetAs(String|Long|Int64|Double|Boolean|Date)\((.+)\))re",
+                             line))
                        .hasMatch()) {
             needApi(XojoApi::MBS, line);
             auto c = cursor(m.captured(1), f);
@@ -731,12 +776,13 @@ struct XojoObject::Impl {
             const Value v = eval(m.captured(4), f);
             const QString kind = m.captured(3).toLower();
             // The MBS setters bind the value as their own type; one that the
-            // property's type does not fit would not compile.
-            if ((kind == "string" && !v.isText()) || (kind == "long" && !v.isInteger())
+            // property's type does not fit would not compile. SetAsLong binds
+            // 32 bits, the low ones of an Int64 (as the plug-in's long).
+            if ((kind == "string" && !v.isText()) || ((kind == "long" || kind == "int64") && !v.isInteger())
                 || (kind == "double" && !v.isReal()) || (kind == "boolean" && !v.isBool())
                 || (kind == "date" && !v.isDate()))
                 fail("SetAs" + m.captured(3) + " with a " + v.type + ": " + line);
-            c->params[m.captured(2)] = cellOf(v);
+            c->params[m.captured(2)] = cellOf(kind == "long" ? Value::Int(static_cast<qint32>(v.i), v.type) : v);
         } else if ((m = full(R"re((\w+)\.Execute)re", line)).hasMatch()) {
             auto c = cursor(m.captured(1), f);
             if (!c)
@@ -838,8 +884,10 @@ struct XojoObject::Impl {
         }
         if (a == "stringvalue" || a == "asstringvalue" || a == "asblob")
             return Value::Text(cell.text);
-        if (a == "integervalue" || a == "aslong")
+        if (a == "integervalue" || a == "asint64")
             return Value::Int(cell.i, "Int64");
+        if (a == "aslong")
+            return Value::Int(static_cast<qint32>(cell.i), "Int64");  // 32 bits, as the plug-in's asLong
         if (a == "doublevalue" || a == "asdouble")
             return Value::Real(cell.d);
         if (a == "currencyvalue")

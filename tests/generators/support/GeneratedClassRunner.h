@@ -69,7 +69,7 @@ struct Cell {
     qint64 i = 0;
     double d = 0;
     QString text;      // sqlite3_column_text
-    QByteArray bytes;  // a BLOB's bytes (sqlite3_column_blob); bound as the blob when storage is BLOB
+    QByteArray bytes;  // a BLOB's or a TEXT's bytes as kept; bound as the blob when storage is BLOB
 };
 using Row = std::vector<Cell>;
 
@@ -78,15 +78,15 @@ struct ResultSet {
     std::vector<Row> rows;
 };
 
-// A read-write connection to a scratch copy. Statements that fail throw
-// SqlFailure with SQLite's message.
+// A read-write connection to a scratch copy (or a read-only one to any
+// database). Statements that fail throw SqlFailure with SQLite's message.
 struct SqlFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
 class ScratchDb {
 public:
-    explicit ScratchDb(const QString& path);
+    explicit ScratchDb(const QString& path, bool readOnly = false);
     ~ScratchDb();
     ScratchDb(const ScratchDb&) = delete;
     ScratchDb& operator=(const ScratchDb&) = delete;
@@ -96,7 +96,11 @@ public:
     ResultSet Run(const QString& sql, const std::map<QString, Cell>& params = {});
     qint64 LastInsertRowId() const;
     bool InTransaction() const;
-    QStringList Statements;  // every statement run, in order
+    // Rows inserted, changed or deleted since the connection opened (those of
+    // triggers too).
+    qint64 TotalChanges() const;
+    QStringList Statements;                           // every statement run, in order
+    std::vector<std::map<QString, Cell>> Parameters;  // the parameters of each
 
 private:
     sqlite3* mDb = nullptr;
@@ -114,6 +118,8 @@ struct XojoClass {
     QStringList keySetter;             // its Set accessor's body
     std::map<QString, QString> types;  // lower-case property name -> declared type
     std::map<QString, QString> names;  // lower-case -> name as declared
+    // The ParamByName overloads' bodies, by the lower-case type of their value.
+    std::map<QString, QStringList> paramByName;
 
     // Reads the class from its XML project item; a malformed document throws.
     static XojoClass FromItem(const QString& xml);

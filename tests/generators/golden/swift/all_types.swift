@@ -67,7 +67,7 @@ class table_all_types
 
   init (id : Int) {
     self.id = id
-    let dbCommand = "Select id, s, v, c, i, l, n, d, cur, da, dt, ts, b From all_types Where id = \(id);"
+    let dbCommand = "Select id, s, v, c, i, l, CASE typeof(n) WHEN 'real' THEN printf('%!.17g', n) ELSE n END, CASE typeof(d) WHEN 'real' THEN printf('%!.17g', d) ELSE d END, CASE typeof(cur) WHEN 'real' THEN printf('%!.17g', cur) ELSE cur END, da, dt, ts, b From all_types Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 13)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty
@@ -114,7 +114,7 @@ class table_all_types
 
   func setID (id : Int) {
     self.id = id
-    let dbCommand = "Select id, s, v, c, i, l, n, d, cur, da, dt, ts, b From all_types Where id = \(id);"
+    let dbCommand = "Select id, s, v, c, i, l, CASE typeof(n) WHEN 'real' THEN printf('%!.17g', n) ELSE n END, CASE typeof(d) WHEN 'real' THEN printf('%!.17g', d) ELSE d END, CASE typeof(cur) WHEN 'real' THEN printf('%!.17g', cur) ELSE cur END, da, dt, ts, b From all_types Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 13)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty

@@ -28,7 +28,7 @@ class table_composite_key
   init (id : Int, b : String) {
     self.a = id
     self.b = b
-    let dbCommand = "Select a, b, c From composite_key Where a = \(id) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select a, b, CASE typeof(c) WHEN 'real' THEN printf('%!.17g', c) ELSE c END From composite_key Where a = \(id) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -44,7 +44,7 @@ class table_composite_key
   func setID (id : Int, b : String) {
     self.a = id
     self.b = b
-    let dbCommand = "Select a, b, c From composite_key Where a = \(id) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select a, b, CASE typeof(c) WHEN 'real' THEN printf('%!.17g', c) ELSE c END From composite_key Where a = \(id) and b = '\(b.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -35,7 +35,7 @@ class table_items
 
   init (id : Int) {
     self.id = id
-    let dbCommand = "Select id, name, qty, price, done From items Where id = \(id);"
+    let dbCommand = "Select id, name, qty, CASE typeof(price) WHEN 'real' THEN printf('%!.17g', price) ELSE price END, done From items Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -58,7 +58,7 @@ class table_items
 
   func setID (id : Int) {
     self.id = id
-    let dbCommand = "Select id, name, qty, price, done From items Where id = \(id);"
+    let dbCommand = "Select id, name, qty, CASE typeof(price) WHEN 'real' THEN printf('%!.17g', price) ELSE price END, done From items Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -31,7 +31,7 @@ class table_kinds
 
   init (id : Int) {
     self.id = id
-    let dbCommand = "Select id, n, c, b From kinds Where id = \(id);"
+    let dbCommand = "Select id, CASE typeof(n) WHEN 'real' THEN printf('%!.17g', n) ELSE n END, CASE typeof(c) WHEN 'real' THEN printf('%!.17g', c) ELSE c END, b From kinds Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -51,7 +51,7 @@ class table_kinds
 
   func setID (id : Int) {
     self.id = id
-    let dbCommand = "Select id, n, c, b From kinds Where id = \(id);"
+    let dbCommand = "Select id, CASE typeof(n) WHEN 'real' THEN printf('%!.17g', n) ELSE n END, CASE typeof(c) WHEN 'real' THEN printf('%!.17g', c) ELSE c END, b From kinds Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -47,7 +47,7 @@ class table_measures
 
   init (id : Int) {
     self.id = id
-    let dbCommand = "Select id, r, f, d, small, big, label, note From measures Where id = \(id);"
+    let dbCommand = "Select id, CASE typeof(r) WHEN 'real' THEN printf('%!.17g', r) ELSE r END, CASE typeof(f) WHEN 'real' THEN printf('%!.17g', f) ELSE f END, CASE typeof(d) WHEN 'real' THEN printf('%!.17g', d) ELSE d END, small, big, label, note From measures Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 8)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -79,7 +79,7 @@ class table_measures
 
   func setID (id : Int) {
     self.id = id
-    let dbCommand = "Select id, r, f, d, small, big, label, note From measures Where id = \(id);"
+    let dbCommand = "Select id, CASE typeof(r) WHEN 'real' THEN printf('%!.17g', r) ELSE r END, CASE typeof(f) WHEN 'real' THEN printf('%!.17g', f) ELSE f END, CASE typeof(d) WHEN 'real' THEN printf('%!.17g', d) ELSE d END, small, big, label, note From measures Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 8)
     let s = rows[0]
     self.rowFound = !s.isEmpty

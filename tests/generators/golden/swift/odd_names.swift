@@ -31,7 +31,7 @@ class table_my__odd__täble
 
   init (id : String) {
     self.first_name = id
-    let dbCommand = "Select \"first name\", \"größe\", \"it's\", \"say \"\"hi\"\"\" From \"my \"\"odd\"\" täble\" Where \"first name\" = '\(id.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select \"first name\", \"größe\", CASE typeof(\"it's\") WHEN 'real' THEN printf('%!.17g', \"it's\") ELSE \"it's\" END, \"say \"\"hi\"\"\" From \"my \"\"odd\"\" täble\" Where \"first name\" = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -51,7 +51,7 @@ class table_my__odd__täble
 
   func setID (id : String) {
     self.first_name = id
-    let dbCommand = "Select \"first name\", \"größe\", \"it's\", \"say \"\"hi\"\"\" From \"my \"\"odd\"\" täble\" Where \"first name\" = '\(id.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select \"first name\", \"größe\", CASE typeof(\"it's\") WHEN 'real' THEN printf('%!.17g', \"it's\") ELSE \"it's\" END, \"say \"\"hi\"\"\" From \"my \"\"odd\"\" täble\" Where \"first name\" = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -35,7 +35,7 @@ class table_person
 
   init (id : Int) {
     self.id = id
-    let dbCommand = "Select id, name, age, score, born From person Where id = \(id);"
+    let dbCommand = "Select id, name, age, CASE typeof(score) WHEN 'real' THEN printf('%!.17g', score) ELSE score END, born From person Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -58,7 +58,7 @@ class table_person
 
   func setID (id : Int) {
     self.id = id
-    let dbCommand = "Select id, name, age, score, born From person Where id = \(id);"
+    let dbCommand = "Select id, name, age, CASE typeof(score) WHEN 'real' THEN printf('%!.17g', score) ELSE score END, born From person Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 5)
     let s = rows[0]
     self.rowFound = !s.isEmpty

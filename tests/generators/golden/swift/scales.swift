@@ -31,7 +31,7 @@ class table_scales
 
   init (id : Int) {
     self.id = id
-    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
+    let dbCommand = "Select id, CASE typeof(scale_difference) WHEN 'real' THEN printf('%!.17g', scale_difference) ELSE scale_difference END, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -51,7 +51,7 @@ class table_scales
 
   func setID (id : Int) {
     self.id = id
-    let dbCommand = "Select id, scale_difference, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
+    let dbCommand = "Select id, CASE typeof(scale_difference) WHEN 'real' THEN printf('%!.17g', scale_difference) ELSE scale_difference END, scale_difference_uom_auth_name, mkeys From scales Where id = \(id);"
     let rows = dbRows(dbCommand, numColumns: 4)
     let s = rows[0]
     self.rowFound = !s.isEmpty

@@ -27,7 +27,7 @@ class table_text_key
 
   init (id : String) {
     self.code = id
-    let dbCommand = "Select code, name, amount From text_key Where code = '\(id.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select code, name, CASE typeof(amount) WHEN 'real' THEN printf('%!.17g', amount) ELSE amount END From text_key Where code = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty
@@ -44,7 +44,7 @@ class table_text_key
 
   func setID (id : String) {
     self.code = id
-    let dbCommand = "Select code, name, amount From text_key Where code = '\(id.replacingOccurrences(of: "'", with: "''"))';"
+    let dbCommand = "Select code, name, CASE typeof(amount) WHEN 'real' THEN printf('%!.17g', amount) ELSE amount END From text_key Where code = '\(id.replacingOccurrences(of: "'", with: "''"))';"
     let rows = dbRows(dbCommand, numColumns: 3)
     let s = rows[0]
     self.rowFound = !s.isEmpty

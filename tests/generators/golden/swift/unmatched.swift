@@ -59,7 +59,7 @@ class table_unmatched
 
   init (id : Int) {
     self.rowid = id
-    let dbCommand = "Select rowid, hex(raw), i, r, f, dec, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
+    let dbCommand = "Select rowid, hex(raw), i, CASE typeof(r) WHEN 'real' THEN printf('%!.17g', r) ELSE r END, CASE typeof(f) WHEN 'real' THEN printf('%!.17g', f) ELSE f END, CASE typeof(dec) WHEN 'real' THEN printf('%!.17g', dec) ELSE dec END, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
     let rows = dbRows(dbCommand, numColumns: 11)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty
@@ -100,7 +100,7 @@ class table_unmatched
 
   func setID (id : Int) {
     self.rowid = id
-    let dbCommand = "Select rowid, hex(raw), i, r, f, dec, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
+    let dbCommand = "Select rowid, hex(raw), i, CASE typeof(r) WHEN 'real' THEN printf('%!.17g', r) ELSE r END, CASE typeof(f) WHEN 'real' THEN printf('%!.17g', f) ELSE f END, CASE typeof(dec) WHEN 'real' THEN printf('%!.17g', dec) ELSE dec END, vs, untyped, small, s, x From unmatched Where rowid = \(id);"
     let rows = dbRows(dbCommand, numColumns: 11)
     let s_ = rows[0]
     self.rowFound = !s_.isEmpty
