@@ -11,6 +11,7 @@
 #include "VeziLocale.h"
 #include "Quit.h"
 #include "RequestLimits.h"
+#include "StatusLine.h"
 #include "Theme.h"
 #include "ZipShell.h"
 
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -29,9 +29,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTimer>
-#include <QToolTip>
 #include <QWindow>
 #include <QtDebug>
 
@@ -133,33 +131,6 @@ Value answerOrReport(Value fallback, Work&& work) noexcept
 }  // namespace
 
 namespace Vezi {
-
-QString StatusLine::shownText() const
-{
-    // Twenty pixels hold one line: line breaks in the message become spaces.
-    const QString line = text().simplified();
-    return fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
-}
-
-bool StatusLine::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const QString shown = shownText();
-        if (shown != text().simplified())
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QLabel::event(event);
-}
-
-void StatusLine::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
-                          shownText(), foregroundRole());
-}
 
 void InstallUpdateWindow()
 {
@@ -291,10 +262,12 @@ void VeziUpdateWindow::_CreateControls0()
               designFont(QStringLiteral("Gill Sans"), 12, false), kDarkRed, true);
     makeLabel(this, "Label1", QRect(149, 85, 123, 20), VeziLocale::kReleaseNotesLabel(),
               designFont(QStringLiteral("SmallSystem"), 0, true), kBlue, false);
-    QLabel* installMessage = makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20),
-                                       VeziLocale::kDownloadingMessage(),
-                                       designFont(QStringLiteral("System"), 0, false), kBlack, true,
-                                       new Vezi::StatusLine(this));
+    auto* installMessage = new Vezi::StatusLine(this);
+    makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20), VeziLocale::kDownloadingMessage(),
+              designFont(QStringLiteral("System"), 0, false), kBlack, true, installMessage);
+    // A status that needs more lines grows upward, up to just below the
+    // frame around the release notes.
+    installMessage->setPlace(QRect(149, 369, 334, 20), 107 + 213 + 2);
     installMessage->setVisible(false);
 
     auto* progress = new QProgressBar(this);
@@ -420,9 +393,9 @@ QLabel* VeziUpdateWindow::Label1() const
     return findChild<QLabel*>(QStringLiteral("Label1"), Qt::FindDirectChildrenOnly);
 }
 
-QLabel* VeziUpdateWindow::lblInstallMessage() const
+Vezi::StatusLine* VeziUpdateWindow::lblInstallMessage() const
 {
-    return findChild<QLabel*>(QStringLiteral("lblInstallMessage"), Qt::FindDirectChildrenOnly);
+    return findChild<Vezi::StatusLine*>(QStringLiteral("lblInstallMessage"), Qt::FindDirectChildrenOnly);
 }
 
 QProgressBar* VeziUpdateWindow::pbProgress() const

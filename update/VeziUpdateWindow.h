@@ -40,6 +40,7 @@ class QTimer;
 namespace Vezi {
 
 class HTTPSSocket;
+class StatusLine;
 class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
@@ -47,20 +48,6 @@ class ZipShell;
 // Makes the update window the update check's user interface. The
 // application calls it once, when it starts.
 void InstallUpdateWindow();
-
-// The window's status line (lblInstallMessage): one line of text, cut with an
-// ellipsis where it does not fit; then the whole text is its tool tip.
-class StatusLine : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    // The text as the line shows it.
-    QString shownText() const;
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-};
 
 }  // namespace Vezi
 
@@ -145,7 +132,7 @@ private:
     QLabel* lblMain() const;
     QLabel* lblSecondary() const;
     QLabel* Label1() const;
-    QLabel* lblInstallMessage() const;
+    Vezi::StatusLine* lblInstallMessage() const;
     QProgressBar* pbProgress() const;
     Vezi::HTTPSSocket* hsSocket() const;
     Vezi::ZipShell* shZipper() const;
