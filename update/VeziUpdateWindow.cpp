@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -146,12 +147,16 @@ VeziUpdateWindow::VeziUpdateWindow() : QWidget(nullptr)
 {
     Layout();
     CreateControls();
+    // A key held down repeats: only its first press may press a button
+    // (see eventFilter).
+    qApp->installEventFilter(this);
     Event_Open();
     Show();
 }
 
 VeziUpdateWindow::~VeziUpdateWindow()
 {
+    qApp->removeEventFilter(this);
     // A window that goes without having been closed (the application ended
     // without closing it) cleans up as at a close.
     if (!mClosed) {
@@ -528,9 +533,15 @@ void VeziUpdateWindow::closeEvent(QCloseEvent* event)
 }
 
 // Return presses the button that has the focus, or else the OK button (the
-// default); Escape the cancel button; each while it is there to be pressed.
+// default); Escape the cancel button; each while it is there to be pressed,
+// and only on the key's first press: holding a key down presses nothing more.
 void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    if (event->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        event->accept();
+        return;
+    }
     QPushButton* button = nullptr;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
@@ -542,6 +553,39 @@ void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// A repeated key press never reaches a button of this window: not as a key
+// press on the focused button (Return, Enter and Space press it), and not
+// through a button's access key (Alt and the underlined letter), which the
+// toolkit's shortcuts would otherwise fire again on every repeat.
+bool VeziUpdateWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!keyEvent->isAutoRepeat() || !widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const QList<QPushButton*> buttons{btnOK(), btnCancel(), btnSkipVersion()};
+    if (type == QEvent::KeyPress) {
+        if (buttons.contains(qobject_cast<QPushButton*>(widget))) {
+            event->accept();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    // Taken as an ordinary key press, the repeat goes to the focused widget
+    // (and is dropped above when that is a button) instead of to a shortcut.
+    const QKeySequence pressed(keyEvent->keyCombination());
+    for (QPushButton* button : buttons) {
+        if (button && !button->text().isEmpty() && QKeySequence::mnemonic(button->text()) == pressed) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VeziUpdateWindow::Event_Close()

@@ -117,6 +117,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Keeps a key's auto-repeat from pressing any of the window's buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class VeziUpdateWindowProbe;  // the tests' view of the window's state

@@ -9,6 +9,7 @@
 #include "UpdateWindowRoad.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QTcpServer>
 
 #include <iostream>
@@ -237,6 +238,63 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
     EXPECT_EQ(quits, std::vector<int>{0});
     EXPECT_FALSE(window->isOpen());
     EXPECT_TRUE(QFileInfo::exists(folder + "/decompressed/app/varnolt"));
+}
+
+// A key held down: the window system sends it again and again, each marked
+// as a repeat. The first press of Return installs; no repeat, whichever
+// control has the focus and whatever key it is, presses a button after that,
+// neither while the download runs nor once "Quit && Install" is the default.
+TEST_F(WindowDownloadTest, AHeldKeyPressesNoButtonAgainOnlyANewPressDoes)
+{
+    struct Repeat {
+        const char* focused;  // nullptr: where the focus is
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    const Repeat repeats[] = {
+        {nullptr, Qt::Key_Return, Qt::NoModifier, "\r"},     {"btnOK", Qt::Key_Return, Qt::NoModifier, "\r"},
+        {"btnOK", Qt::Key_Enter, Qt::KeypadModifier, "\r"},  {"btnOK", Qt::Key_Space, Qt::NoModifier, " "},
+        {"btnCancel", Qt::Key_Return, Qt::NoModifier, "\r"}, {"btnCancel", Qt::Key_Space, Qt::NoModifier, " "},
+        {"hvNotes", Qt::Key_Return, Qt::NoModifier, "\r"},   {"hvNotes", Qt::Key_Escape, Qt::NoModifier, ""},
+        {"hvNotes", Qt::Key_C, Qt::AltModifier, "c"},  // the access key of "&Cancel"
+        {"btnOK", Qt::Key_C, Qt::AltModifier, "c"},
+    };
+    UpdateWindow* w = openWindow(makeChecker(), {entry("1.1", served("/new.zip", road::newVersionZip()))});
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const VeziUpdateWindowProbe p = probe();
+    const auto holdKeys = [&](Stage stage) {
+        for (const Repeat& r : repeats) {
+            SCOPED_TRACE(std::string(r.focused ? r.focused : "focus") + " " + std::to_string(int(r.key)));
+            if (r.focused)
+                w->findChild<QWidget*>(QString::fromLatin1(r.focused))->setFocus();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            for (int i = 0; i < 3; ++i) {
+                QTest::simulateEvent(target, false, r.key, r.modifiers, QString::fromLatin1(r.text), true);
+                QTest::simulateEvent(target, true, r.key, r.modifiers, QString::fromLatin1(r.text), true);
+            }
+            ASSERT_TRUE(window) << "the window went";
+            EXPECT_TRUE(w->isOpen());
+            EXPECT_EQ(p.stage(), stage);
+            EXPECT_TRUE(quits.empty());
+            EXPECT_EQ(appHolder, nullptr);
+        }
+    };
+
+    // The first press of Return on the default button.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    ASSERT_EQ(p.stage(), Stage::DownloadRunning);
+    holdKeys(Stage::DownloadRunning);
+    ASSERT_TRUE(waitForStage(Stage::InstallReady)) << p.lblInstallMessage()->text().toStdString();
+    ASSERT_EQ(p.btnOK()->text(), "Quit && Install");
+    holdKeys(Stage::InstallReady);
+
+    // A new press does what a press does.
+    p.btnOK()->setFocus();
+    QTest::keyClick(p.btnOK(), Qt::Key_Return);
+    EXPECT_EQ(quits, std::vector<int>{0});
+    EXPECT_NE(appHolder, nullptr);
 }
 
 TEST_F(WindowDownloadTest, APaidUpdateAsksFirstAndStaysWhenTheUserDeclines)
