@@ -136,6 +136,8 @@ namespace Vezi {
 void InstallUpdateWindow()
 {
     SetUpdateUserInterface(std::make_shared<WindowUserInterface>());
+    // What earlier runs left in the temporary folder and nobody owns now.
+    RemoveLeftoverTemporaryFolders();
 }
 
 }  // namespace Vezi
@@ -919,6 +921,7 @@ void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const Folde
     Initiater = std::make_shared<Vezi::UpdateInitiater>();
     Initiater->ReplacementAppFolder = application.Folder;
     Initiater->ReplacementExecutableName = executableName;
+    Initiater->DownloadFolder = FolderItem(Download.Folder());
 
     btnOK()->setEnabled(true);
     btnOK()->setText(VeziLocale::kQuitButton());

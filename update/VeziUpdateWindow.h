@@ -45,8 +45,10 @@ class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
 
-// Makes the update window the update check's user interface. The
-// application calls it once, when it starts.
+// Makes the update window the update check's user interface, and removes
+// the update folders that earlier runs left and nobody owns any more
+// (RemoveLeftoverTemporaryFolders). The application calls it once, when it
+// starts.
 void InstallUpdateWindow();
 
 }  // namespace Vezi

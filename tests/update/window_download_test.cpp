@@ -507,7 +507,7 @@ TEST_F(WindowDownloadTest, TheDownloadsNameIsOnlyTheLastPartOfTheDecodedAddress)
         EXPECT_EQ(window->Files().Archive()->NativePath(), folder + QLatin1Char('/') + QString::fromLatin1(row.name));
         // The archive was written and unpacked inside the download folder.
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList({"decompressed"}));
+                  QStringList({".vezi-owner", "decompressed"}));
         EXPECT_EQ(probe().initiater()->ReplacementAppFolder->NativePath(), folder + "/decompressed/app");
         probe().btnCancel()->click();
         EXPECT_TRUE(temporaryItems().isEmpty());
