@@ -871,7 +871,12 @@ void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QStri
     setProgress(-1, 0);
     tmrTimeout()->stop();
     if (status != 200) {
-        ShowError(QString());
+        if (status == 404)
+            ShowError(VeziLocale::kArchiveNotFoundMessage());
+        else if (status == 401)
+            ShowError(VeziLocale::kArchiveNeedsPasswordMessage());
+        else
+            ShowError(QString());
         return;
     }
     const std::shared_ptr<Vezi::BinaryInformation> binary = SelectedUpdate ? SelectedUpdate->PlatformBinary() : nullptr;
@@ -937,12 +942,20 @@ void VeziUpdateWindow::shZipper_Error(Vezi::ZipShell* sender)
 {
     if (CurrentStage == Stage::UserCancelled)
         return;
-    // Whatever the unpack left goes at once, the archive with it.
+    // Why, in words where the unpack tells: looked at before whatever the
+    // unpack left goes, the archive with it.
+    QString message;
+    const int code = sender ? sender->ErrorCode() : 1;
+    if (code == Vezi::ZipShell::kErrorTooLarge && Download.Archive())
+        message = Vezi::UnpackBudgetFor(Download.Folder()).Message;
+    else if (code == Vezi::ZipShell::kErrorNoArchiveTool)
+        message = VeziLocale::kNoArchiveToolMessage();
+    else if (code == Vezi::ZipShell::kErrorLeavesFolder)
+        message = VeziLocale::kLinkLeavesUpdateMessage();
+    else if (code == Vezi::ZipShell::kErrorNotAnArchive && !Vezi::LooksLikeZip(Download.Archive()))
+        message = VeziLocale::kNotAZipArchiveMessage();
     Download.DiscardAll();
-    if (sender && sender->ErrorCode() == Vezi::ZipShell::kErrorTooLarge && Download.Archive())
-        ShowError(Vezi::UnpackBudgetFor(Download.Folder()).Message);
-    else
-        ShowError(QString());
+    ShowError(message);
 }
 
 void VeziUpdateWindow::quitAndInstall()

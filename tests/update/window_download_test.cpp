@@ -104,6 +104,47 @@ QByteArray tarFromDescription(const QString& folder, QString description)
     return bytes;
 }
 
+// A ustar archive written byte by byte: its entries (a folder when the name
+// ends in "/", a hard link when target is set, else a file with contents),
+// then the two empty blocks that end it. No tool makes a hard link to a
+// place that is not there.
+struct TarEntry {
+    QByteArray name;
+    QByteArray contents;
+    QByteArray target;
+};
+QByteArray tarOf(const QList<TarEntry>& entries)
+{
+    QByteArray archive;
+    for (const TarEntry& entry : entries) {
+        QByteArray header(512, '\0');
+        const auto put = [&](int offset, const QByteArray& field) { header.replace(offset, field.size(), field); };
+        const bool folder = entry.name.endsWith('/');
+        put(0, entry.name);
+        put(100, folder ? "0000755" : "0000644");
+        put(108, "0000000");
+        put(116, "0000000");
+        put(124, QByteArray::number(entry.target.isEmpty() ? entry.contents.size() : 0, 8).rightJustified(11, '0'));
+        put(136, "00000000000");
+        put(148, "        ");
+        header[156] = folder ? '5' : entry.target.isEmpty() ? '0' : '1';
+        put(157, entry.target);
+        put(257, QByteArray("ustar\0"
+                            "00",
+                            8));
+        unsigned sum = 0;
+        for (char byte : header)
+            sum += static_cast<unsigned char>(byte);
+        put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+        archive += header;
+        if (entry.target.isEmpty() && !folder) {
+            archive += entry.contents;
+            archive += QByteArray((512 - entry.contents.size() % 512) % 512, '\0');
+        }
+    }
+    return archive + QByteArray(1024, '\0');
+}
+
 // A zip archive made by the zip tool from a tree of files (path, contents).
 QByteArray zipOfTree(const QString& folder, const QList<QPair<QString, QByteArray>>& files)
 {
@@ -424,14 +465,86 @@ TEST_F(WindowDownloadTest, ASocketErrorShowsTheGenericMessageWithItsCode)
     tryLaterCleansUp();
 }
 
-TEST_F(WindowDownloadTest, AStatusOtherThan200ShowsTheGenericMessageAndTryLaterDeletesTheDownload)
+TEST_F(WindowDownloadTest, AStatusOtherThan200SaysWhatItCanAndTryLaterDeletesTheDownload)
 {
-    install(served("/missing.zip", "not here", 404));
-    ASSERT_TRUE(waitForStage(Stage::ErrorShown));
-    expectErrorShown("An error has occurred.");
-    // The answer's body stays until the window closes.
-    EXPECT_TRUE(window->Files().Archive()->Exists());
-    tryLaterCleansUp();
+    const struct {
+        int status;
+        const char* message;
+    } cases[] = {
+        {404, "The update archive was not found on the server (HTTP status 404)."},
+        {401, "The server did not give the update archive: it asks for a user name and password (HTTP status 401)."},
+        {500, "An error has occurred."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        install(served("/missing.zip", "not here", c.status));
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown));
+        expectErrorShown(QString::fromUtf8(c.message));
+        // The answer's body stays until the window closes.
+        EXPECT_TRUE(window->Files().Archive()->Exists());
+        tryLaterCleansUp();
+        settleClosedWindows();
+    }
+}
+
+// What the unpacking refuses, in words: a file that is no zip archive, an
+// entry that leads out of the new version (which the archive tool itself
+// refuses to write), no archive tool at all. The words fit the status line
+// whole. A damaged zip archive keeps the general message.
+TEST_F(WindowDownloadTest, AnUnpackThatFailsSaysWhy)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    const auto zipOf = [&](const std::function<void(ZipWriter&)>& entries) {
+        ZipWriter zip;
+        entries(zip);
+        const QString path = dir.filePath(QStringLiteral("crafted.zip"));
+        EXPECT_TRUE(zip.save(path));
+        return road::readFile(path);
+    };
+    const QString leaves = QStringLiteral(
+        "The update holds a link, a hard link or a path that leads out of it; it cannot be installed.");
+    struct Case {
+        const char* what;
+        QByteArray archive;
+        QString message;
+        QString tool = QStringLiteral("/usr/bin/bsdtar");
+    } cases[] = {
+        {"a web page", "<html><body>Moved</body></html>",
+         QStringLiteral("The downloaded update is not a zip archive.")},
+        {"a damaged zip archive", "PK\x03\x04 this is no archive", QStringLiteral("An error has occurred.")},
+        {"a write through a link to outside", zipOf([&](ZipWriter& z) {
+             z.addFolder(QStringLiteral("app"));
+             z.addFile(QStringLiteral("app/varnolt"), "#!/bin/sh\n", 0100755);
+             z.addLink(QStringLiteral("app/l"), outside);
+             z.addFile(QStringLiteral("app/l/planted"), "evil");
+         }),
+         leaves},
+        {"a name that climbs out", zipOf([&](ZipWriter& z) { z.addFile(QStringLiteral("app/../../x"), "evil"); }),
+         leaves},
+        {"an absolute name", zipOf([&](ZipWriter& z) { z.addFile(outside + QStringLiteral("/x"), "evil"); }), leaves},
+        {"a hard link that climbs out",
+         tarOf({{"app/", {}, {}}, {"app/varnolt", "#!/bin/sh\n", {}}, {"app/h", {}, "../../outside/x"}}), leaves},
+        {"a hard link to an absolute path",
+         tarOf({{"app/", {}, {}}, {"app/varnolt", "#!/bin/sh\n", {}}, {"app/h", {}, "/etc/hostname"}}), leaves},
+        {"no archive tool", road::newVersionZip(),
+         QStringLiteral("The update cannot be unpacked: bsdtar is not installed (it comes with the package "
+                        "libarchive-tools)."),
+         dir.filePath(QStringLiteral("no such folder/bsdtar"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.archive.isEmpty());
+        const platform::ScopedOverride<&Vezi::ZipShell::SetArchiveTool> tool(c.tool);
+        install(served("/crafted.zip", c.archive));
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown)) << probe().lblInstallMessage()->text().toStdString();
+        expectErrorShown(c.message);
+        EXPECT_FALSE(probe().lblInstallMessage()->isCut());
+        expectNothingLeft();
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        tryLaterCleansUp();
+        settleClosedWindows();
+    }
 }
 
 TEST_F(WindowDownloadTest, TheHashIsComparedWithoutRegardToLetterCase)
@@ -459,14 +572,6 @@ TEST_F(WindowDownloadTest, ADifferentDigestIsLoggedAndShownAsABadDownload)
         tryLaterCleansUp();
         settleClosedWindows();
     }
-}
-
-TEST_F(WindowDownloadTest, AnArchiveThatCannotBeUnpackedShowsTheGenericMessage)
-{
-    install(served("/broken.zip", "PK\x03\x04 this is no archive"));
-    ASSERT_TRUE(waitForStage(Stage::ErrorShown));
-    expectErrorShown("An error has occurred.");
-    tryLaterCleansUp();
 }
 
 TEST_F(WindowDownloadTest, AnArchiveOfOnlyHiddenAndUnderscoreItemsHasNoApplication)
