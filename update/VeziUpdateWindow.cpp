@@ -558,21 +558,39 @@ void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
 }
 
 // A repeated key press never reaches a button of this window: not as a key
-// press on the focused button (Return, Enter and Space press it), and not
-// through a button's access key (Alt and the underlined letter), which the
-// toolkit's shortcuts would otherwise fire again on every repeat.
+// press on the focused button (Return, Enter and Space press it), not as the
+// window's Return or Escape, and not through a button's access key (Alt and
+// the underlined letter), which the toolkit's shortcuts would otherwise fire
+// again on every repeat.
+//
+// A repeat is a press marked so, or a press of the key just let go that
+// carries the let-go's time stamp: the X server repeats a held key as a
+// release and a press at one instant, and the toolkit marks such a pair only
+// when it sees both at once, which a busy program does not always.
 bool VeziUpdateWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
         return QWidget::eventFilter(watched, event);
     auto* keyEvent = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!keyEvent->isAutoRepeat() || !widget || widget->window() != this)
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::KeyRelease) {
+        mReleasedKey = keyEvent->key();
+        mReleasedAt = keyEvent->timestamp();
+        return QWidget::eventFilter(watched, event);
+    }
+    const bool repeated = keyEvent->isAutoRepeat()
+                          || (keyEvent->timestamp() != 0 && keyEvent->key() == mReleasedKey
+                              && keyEvent->timestamp() == mReleasedAt);
+    if (!repeated)
         return QWidget::eventFilter(watched, event);
     const QList<QPushButton*> buttons{btnOK(), btnCancel(), btnSkipVersion()};
+    const int key = keyEvent->key();
     if (type == QEvent::KeyPress) {
-        if (buttons.contains(qobject_cast<QPushButton*>(widget))) {
+        if (buttons.contains(qobject_cast<QPushButton*>(widget)) || key == Qt::Key_Return || key == Qt::Key_Enter
+            || key == Qt::Key_Escape) {
             event->accept();
             return true;
         }

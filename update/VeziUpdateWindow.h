@@ -168,6 +168,9 @@ private:
     QString mAppName;
     QImage mBackgroundImage;  // null: none
     bool mClosed = false;
+    // The key last let go in this window and its time stamp (see eventFilter).
+    int mReleasedKey = 0;
+    quint64 mReleasedAt = 0;
 };
 
 // The update window's implicit instance: the open one, or a new one (shown).

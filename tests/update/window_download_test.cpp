@@ -282,7 +282,8 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
 }
 
 // A key held down: the window system sends it again and again, each marked
-// as a repeat. The first press of Return installs; no repeat, whichever
+// as a repeat (or, where the toolkit could not tell, as a release and a press
+// at one instant). The first press of Return installs; no repeat, whichever
 // control has the focus and whatever key it is, presses a button after that,
 // neither while the download runs nor once "Quit && Install" is the default.
 TEST_F(WindowDownloadTest, AHeldKeyPressesNoButtonAgainOnlyANewPressDoes)
@@ -314,6 +315,13 @@ TEST_F(WindowDownloadTest, AHeldKeyPressesNoButtonAgainOnlyANewPressDoes)
             for (int i = 0; i < 3; ++i) {
                 QTest::simulateEvent(target, false, r.key, r.modifiers, QString::fromLatin1(r.text), true);
                 QTest::simulateEvent(target, true, r.key, r.modifiers, QString::fromLatin1(r.text), true);
+            }
+            // A repeat the toolkit did not mark: the release and the press of
+            // one instant, as the X server sends them.
+            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                QKeyEvent unmarked(type, r.key, r.modifiers, QString::fromLatin1(r.text));
+                unmarked.setTimestamp(1000 + 40 * int(&r - repeats));
+                QApplication::sendEvent(target, &unmarked);
             }
             ASSERT_TRUE(window) << "the window went";
             EXPECT_TRUE(w->isOpen());
