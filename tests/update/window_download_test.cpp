@@ -6,6 +6,7 @@
 // outside input.
 #include "ScopedOverride.h"
 #include "UpdateDownload.h"
+#include "UpdateFolders.h"
 #include "UpdateWindowRoad.h"
 
 #include <QProcess>
@@ -261,6 +262,13 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
     ASSERT_TRUE(initiater->ReplacementAppFolder.has_value());
     EXPECT_EQ(initiater->ReplacementAppFolder->NativePath(), folder + "/decompressed/app");
     EXPECT_EQ(initiater->ReplacementExecutableName, "varnolt");
+    // The download folder is the script's to remove, and this process's to hand to it.
+    ASSERT_TRUE(initiater->DownloadFolder.has_value());
+    EXPECT_EQ(initiater->DownloadFolder->NativePath(), folder);
+    const int handed = Vezi::HandOverTemporaryFolder(*initiater->DownloadFolder);
+    EXPECT_GE(handed, 10);
+    if (handed >= 0)
+        ::close(handed);
     EXPECT_EQ(road::readFile(folder + "/decompressed/app/readme.txt"), "new version");
 
     EXPECT_TRUE(p.btnOK()->isEnabled());
