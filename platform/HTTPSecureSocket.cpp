@@ -177,6 +177,8 @@ std::shared_ptr<HTTPSecureSocket::Request> HTTPSecureSocket::Start(const QString
     Disconnect();
     mStatus = 0;
     mError = 0;
+    mRefused = false;
+    mDeadlinePassed = false;
     auto request = std::make_shared<Request>();
     request->sink = sink;
     request->synchronous = synchronous;
@@ -273,7 +275,11 @@ void HTTPSecureSocket::Wait(const std::shared_ptr<Request>& request, int timeout
     deadline.setSingleShot(true);
     if (Deadline > 0) {
         deadline.setInterval(Deadline);
-        connect(&deadline, &QTimer::timeout, this, [this, request] { Finish(request, kErrorTimedOut, false); });
+        connect(&deadline, &QTimer::timeout, this, [this, request] {
+            if (mActive == request)
+                mDeadlinePassed = true;
+            Finish(request, kErrorTimedOut, false);
+        });
         deadline.start();
     }
     // No user input while the caller waits: a click cannot start a second
@@ -325,6 +331,8 @@ void HTTPSecureSocket::OnFinished(const std::shared_ptr<Request>& request)
         mStatus = request->status = status.toInt();
         request->headers = InternetHeaders(request->reply->rawHeaderPairs());
     }
+    if (mActive == request)
+        mRefused = !responded && e == QNetworkReply::ConnectionRefusedError;
     Finish(request, responded && IsHttpStatusError(e) ? 0 : SocketErrorCode(e), true);
 }
 

@@ -87,6 +87,11 @@ public:
 
     int HTTPStatusCode() const { return mStatus; }  // of the last response; 0 when none
     int ErrorCode() const { return mError; }
+    // More about a failed last request than ErrorCode tells: the server's
+    // machine refused the connection (kErrorConnectionFailed), or the request
+    // ran out of its Deadline (kErrorTimedOut, as a time-out of silence does).
+    bool ConnectionRefused() const { return mRefused; }
+    bool DeadlinePassed() const { return mDeadlinePassed; }
     bool IsConnected() const;  // a request is under way
     void Disconnect();         // stops the request under way; raises no event
 
@@ -121,4 +126,6 @@ private:
     std::shared_ptr<Request> mActive;
     int mStatus = 0;
     int mError = 0;
+    bool mRefused = false;
+    bool mDeadlinePassed = false;
 };

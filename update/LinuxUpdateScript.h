@@ -1,7 +1,7 @@
 #pragma once
 // The replacement script for Linux, before its placeholders are filled (see
 // UpdateInitiater). Every value arrives as one quoted bash word, except the
-// two numbers of the PID file's checks (ScriptTiming), which are plain digits.
+// numbers of ScriptTiming, which are plain digits.
 
 #include <QString>
 

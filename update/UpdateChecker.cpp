@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <QUrl>
 #include <stdexcept>
 
 namespace Vezi {
@@ -26,6 +27,25 @@ std::shared_ptr<UpdateUserInterface>& userInterface()
 {
     static std::shared_ptr<UpdateUserInterface> ui;
     return ui;
+}
+
+// Why a request for the packet brought nothing, in words: the host of url
+// refused, is not known, or took longer than the socket's deadline; anything
+// else is that no data came.
+QString noPacketReason(const HTTPSSocket& socket, const QString& url)
+{
+    QString host = QUrl(url.trimmed()).host();
+    if (host.isEmpty())
+        host = url.trimmed();
+    if (socket.ConnectionRefused())
+        return VeziLocale::kErrorConnectionRefused().replace(QStringLiteral("<<Host>>"), host);
+    if (socket.ErrorCode() == HTTPSecureSocket::kErrorHostNotFound)
+        return VeziLocale::kErrorHostNotFound().replace(QStringLiteral("<<Host>>"), host);
+    if (socket.DeadlinePassed())
+        return VeziLocale::kErrorServerTooSlow()
+            .replace(QStringLiteral("<<Host>>"), host)
+            .replace(QStringLiteral("<<Seconds>>"), QString::number(socket.Deadline / 1000.0));
+    return VeziLocale::kErrorNoUpdateData();
 }
 
 }  // namespace
@@ -144,10 +164,13 @@ void UpdateChecker::Execute()
     while (true) {
         QByteArray body;
         int status = 0;
+        QString noPacket;
         {
             HTTPSSocket socket;
             body = socket.Get(url, kRequestTimeoutSeconds);
             status = socket.HTTPStatusCode();
+            if (body.isEmpty())
+                noPacket = noPacketReason(socket, url);
         }
         if (status == 404) {
             mResult = NoNewerVersion;
@@ -155,8 +178,11 @@ void UpdateChecker::Execute()
         }
         QString error;
         QByteArray header, data;
-        if (body.isEmpty()) {
-            error = VeziLocale::kErrorNoUpdateData();
+        // Only an answer of 200 carries the packet, whatever another one holds.
+        if (status != 0 && status != 200) {
+            error = VeziLocale::kErrorServerStatus().replace(QStringLiteral("<<Status>>"), QString::number(status));
+        } else if (body.isEmpty()) {
+            error = noPacket;
         } else {
             SeparatePacket(body, header, data);
             if (!HasPacketMarker(header))

@@ -215,6 +215,18 @@ QString HashOfFile(const FolderItemRef& file)
     return QString::fromLatin1(digest.result().toHex());
 }
 
+bool LooksLikeZip(const FolderItemRef& file)
+{
+    if (!file)
+        return false;
+    QFile stream(file->NativePath());
+    if (!stream.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = stream.read(4);
+    return start == QByteArray("PK\x03\x04", 4) || start == QByteArray("PK\x05\x06", 4)
+           || start == QByteArray("PK\x07\x08", 4);
+}
+
 bool DigestMatches(const QString& digest, const QString& expected)
 {
     return !digest.isEmpty() && digest.compare(expected, Qt::CaseInsensitive) == 0;

@@ -36,6 +36,10 @@ namespace Vezi {
 // chunks of 1,000,000 bytes; "" for Nil or a file that cannot be read.
 QString HashOfFile(const FolderItemRef& file);
 
+// Whether file begins as a zip archive does (a local file header, or the end
+// record of an empty archive); false for Nil or a file that cannot be read.
+bool LooksLikeZip(const FolderItemRef& file);
+
 // Whether a download's digest is the hash its entry gives, ignoring letter
 // case. No digest (a file that cannot be read) matches nothing, and an empty
 // hash neither.

@@ -2,17 +2,74 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vezi {
 
+const char kOwnerMarkerName[] = ".vezi-owner";
+
 namespace {
+
+const char kFolderStem[] = "Vezi-";
+// The marker's name while it is being made, before it is locked.
+const char kPassingMarkerName[] = ".vezi-owner-new";
+
+// The temporary folders this process made and still holds, each with the
+// descriptor of its locked marker.
+QHash<QString, int>& heldFolders()
+{
+    static QHash<QString, int> held;
+    return held;
+}
+
+QString heldKey(const QString& path)
+{
+    return QDir::cleanPath(path);
+}
+
+// The marker of a new folder, locked before it gets its name: a marker under
+// its own name is locked for as long as its maker lives. -1 where the file
+// system cannot lock; the folder then gets no marker and is never taken for
+// a leftover.
+int makeMarker(const QByteArray& folder)
+{
+    const QByteArray passing = folder + '/' + kPassingMarkerName;
+    const QByteArray marker = folder + '/' + kOwnerMarkerName;
+    const int fd = ::open(passing.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_SH) != 0 || ::rename(passing.constData(), marker.constData()) != 0) {
+        ::close(fd);
+        ::unlink(passing.constData());
+        return -1;
+    }
+    return fd;
+}
+
+// The folder's marker opened without following a link, when it is a file of
+// this user; -1 otherwise.
+int openMarker(const QByteArray& folder, int flags)
+{
+    const QByteArray marker = folder + '/' + kOwnerMarkerName;
+    const int fd = ::open(marker.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | flags);
+    if (fd < 0)
+        return -1;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 // Qt answers an empty path when TMPDIR names a folder that is not there;
 // that must not become the current folder.
@@ -79,10 +136,56 @@ bool IsPlainFileName(const QString& name)
 
 FolderItem GetTemporaryFolder()
 {
-    QByteArray path = tempTemplate("Vezi-");
+    QByteArray path = tempTemplate(kFolderStem);
     if (!::mkdtemp(path.data()))
         throw systemError(QStringLiteral("Cannot make a temporary folder"), path);
-    return FolderItem(QFile::decodeName(path));
+    const QString folder = QFile::decodeName(path);
+    if (const int marker = makeMarker(path); marker >= 0)
+        heldFolders().insert(heldKey(folder), marker);
+    return FolderItem(folder);
+}
+
+int HandOverTemporaryFolder(const FolderItem& folder)
+{
+    if (!heldFolders().contains(heldKey(folder.NativePath())))
+        return -1;
+    const int fd = openMarker(QFile::encodeName(folder.NativePath()), 0);
+    if (fd < 0)
+        return -1;
+    // Above the descriptors a shell's redirections name (0 to 9).
+    const int handed = ::flock(fd, LOCK_SH) == 0 ? ::fcntl(fd, F_DUPFD, 10) : -1;
+    ::close(fd);
+    return handed;
+}
+
+int RemoveLeftoverTemporaryFolders()
+{
+    const QString temporary = QDir::tempPath();
+    if (temporary.isEmpty() || QDir::isRelativePath(temporary))
+        return 0;
+    int removed = 0;
+    const QStringList names = QDir(temporary).entryList({QString::fromLatin1(kFolderStem) + QLatin1Char('*')},
+                                                        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot
+                                                            | QDir::CaseSensitive);
+    for (const QString& name : names) {
+        const QString folder = QDir(temporary).filePath(name);
+        if (heldFolders().contains(heldKey(folder)))
+            continue;
+        const QByteArray path = QFile::encodeName(folder);
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        const int marker = openMarker(path, O_CLOEXEC);
+        if (marker < 0)
+            continue;
+        // Nobody else holds it: no process owns the folder any more.
+        if (::flock(marker, LOCK_EX | LOCK_NB) == 0) {
+            DeleteRecursive(FolderItem(folder));
+            ++removed;
+        }
+        ::close(marker);
+    }
+    return removed;
 }
 
 FolderItem GetTemporaryFile()
@@ -107,6 +210,9 @@ void DeleteRecursive(const FolderItemRef& item)
     if (!S_ISLNK(info.st_mode) && ::access(path.constData(), W_OK) != 0)
         return;
     deleteEntry(path, info);
+    const QString key = heldKey(item->NativePath());
+    if (heldFolders().contains(key) && ::lstat(path.constData(), &info) != 0)
+        ::close(heldFolders().take(key));
 }
 
 }  // namespace Vezi

@@ -95,6 +95,29 @@ FolderItem makePidFile(const FolderItem& folder)
     return FolderItem(path);
 }
 
+// Which file the program is (device, inode, size and modification time), as
+// the script's stat -c '%d:%i:%s:%Y' writes it: the
+// file this process runs when the path is its own (even when another file has
+// taken its name since the process started), else the file at the path; empty
+// when neither can be told.
+QString programIdentity(const QString& path)
+{
+    const QByteArray self = "/proc/self/exe";
+    QByteArray target(4096, '\0');
+    const ssize_t length = ::readlink(self.constData(), target.data(), size_t(target.size()));
+    target.truncate(std::max<ssize_t>(length, 0));
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat info;
+    const bool running = !encoded.isEmpty() && (target == encoded || target == encoded + " (deleted)");
+    if (running ? ::stat(self.constData(), &info) != 0 : ::lstat(encoded.constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(quint64(info.st_dev))
+        .arg(quint64(info.st_ino))
+        .arg(qint64(info.st_size))
+        .arg(qint64(info.st_mtime));
+}
+
 void showMessage(const QString& text)
 {
     try {
@@ -158,6 +181,9 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
         {QStringLiteral("@@APP_NAME@@"), ShellQuote(executable.fileName())},
         {QStringLiteral("@@APP_PARENT@@"), ShellPathQuote(FolderItem(executable.absolutePath()))},
         {QStringLiteral("@@APP_VERSION@@"), ShellQuote(AppVersionString())},
+        {QStringLiteral("@@APP_ID@@"), ShellQuote(programIdentity(executable.absoluteFilePath()))},
+        {QStringLiteral("@@DOWNLOAD_FOLDER@@"),
+         DownloadFolder ? ShellPathQuote(*DownloadFolder) : ShellQuote(QString())},
         {QStringLiteral("@@NEW_APP_NAME@@"), ShellQuote(newName)},
         {QStringLiteral("@@NEW_APP_PARENT@@"), ShellPathQuote(newFolder)},
         {QStringLiteral("@@TEMP_FOLDER@@"), ShellPathQuote(tempFolder)},
@@ -165,6 +191,7 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
         // Numbers of this program's own, written as they are.
         {QStringLiteral("@@PID_CHECKS@@"), QString::number(std::max(scriptTiming().PidChecks, 1))},
         {QStringLiteral("@@PID_CHECK_SECONDS@@"), secondsText(std::max(scriptTiming().PidCheckMilliseconds, 1))},
+        {QStringLiteral("@@LOCK_WAIT_SECONDS@@"), QString::number(std::max(scriptTiming().LockWaitSeconds, 1))},
     };
     const QHash<QString, QString> firstOnly{
         {QStringLiteral("@@NEW_APP_OTHER_UB@@"), QString::number(manifest.size() - 1)},
@@ -180,9 +207,22 @@ void UpdateInitiater::RunScriptLinux(const FolderItem& tempFolder, const FolderI
                                QFile::permissions(scriptPath) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther))
         throw std::runtime_error(QStringLiteral("Cannot mark %1 executable.").arg(scriptPath).toStdString());
 
+    // The script owns its folder and the download folder from its start on:
+    // it inherits locks on their markers as descriptors 8 and 9.
+    QString command = QStringLiteral("/usr/bin/nohup ") + ShellQuote(scriptPath);
+    const int ownScript = HandOverTemporaryFolder(tempFolder);
+    const int ownDownload = DownloadFolder ? HandOverTemporaryFolder(*DownloadFolder) : -1;
+    if (ownScript >= 0)
+        command += QStringLiteral(" 8<&%1 %1<&-").arg(ownScript);
+    if (ownDownload >= 0)
+        command += QStringLiteral(" 9<&%1 %1<&-").arg(ownDownload);
     Shell shell;
     shell.Mode = 1;
-    shell.Execute(QStringLiteral("/usr/bin/nohup ") + ShellQuote(scriptPath) + QStringLiteral(" &"));
+    shell.Execute(command + QStringLiteral(" &"));
+    for (int handed : {ownScript, ownDownload}) {
+        if (handed >= 0)
+            ::close(handed);
+    }
     QElapsedTimer started;
     started.start();
     const int startMilliseconds = scriptTiming().StartMilliseconds;

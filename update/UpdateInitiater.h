@@ -6,12 +6,16 @@
 // StartUpdate. Whoever releases the last reference runs the replacement: a
 // bash script, written into a fresh private temporary folder (0700, with the
 // marker file whose removal lets it go on) and started detached, waits until
-// the application has gone, puts the new executable and the other items of
-// the new version in place of the old ones (what they replace, but the old
-// program, is kept under its name with a time stamp), and starts the new
-// program ("--vezi-success" and the replaced version) or, when a move fails
-// or the application never lets go, puts everything back and starts the old
-// one ("--vezi-fail"). Cancel before the release makes the release do nothing.
+// the application has gone and no other replacement of the same program
+// folder runs, puts the new executable and the other items of the new version
+// in place of the old ones (what they replace, but the old program, is kept
+// under its name with a time stamp, in a name nothing else has), starts the
+// new program ("--vezi-success" and the replaced version) and removes its own
+// folder and the download folder; or, when a move fails or the application
+// never lets go, puts everything back and starts the old one ("--vezi-fail").
+// When another update has replaced the program by the time it may begin, it
+// installs and starts nothing. Cancel before the release makes the release do
+// nothing.
 //
 // The application object is not known here (the application shell depends on
 // this library, not the other way round): it registers the member in which it
@@ -42,6 +46,10 @@ public:
     FolderItemRef ReplacementAppFolder;
     // The new executable's name inside ReplacementAppFolder.
     QString ReplacementExecutableName;
+    // The temporary folder the new version was downloaded and unpacked into
+    // (it holds ReplacementAppFolder); the script removes it once the new
+    // version is in place. Nil: nothing to remove.
+    FolderItemRef DownloadFolder;
 
     // One bash word standing for exactly text: single-quoted, a quote inside
     // written as '\''. The empty text gives ''.
@@ -72,11 +80,13 @@ private:
 // The waits of the hand-off. The application lets the started script run for
 // StartMilliseconds before it deletes the PID file; the script looks for the
 // PID file to go PidChecks times, PidCheckMilliseconds apart, before it gives
-// up. Tests shorten them with SetScriptTiming.
+// up, and then waits up to LockWaitSeconds for another replacement of the
+// same program folder to end. Tests shorten them with SetScriptTiming.
 struct ScriptTiming {
     int StartMilliseconds = 1000;
     int PidChecks = 10;
     int PidCheckMilliseconds = 1000;
+    int LockWaitSeconds = 60;
 };
 // The waits in force, and a replacement for them (returns the previous ones).
 const ScriptTiming& GetScriptTiming();

@@ -20,6 +20,9 @@ QString LocalizedText(const char* key, const char* englishDefault)
         return Vezi::LocalizedText("VeziLocale." #name, englishDefault); \
     }
 
+VEZI_TEXT(kArchiveNeedsPasswordMessage,
+          "The server did not give the update archive: it asks for a user name and password (HTTP status 401).")
+VEZI_TEXT(kArchiveNotFoundMessage, "The update archive was not found on the server (HTTP status 404).")
 VEZI_TEXT(kBadDownloadMessage, "The downloaded file appears to be corrupted.")
 VEZI_TEXT(kBinaryInfoInvalidReason, "Binary information is not valid")
 VEZI_TEXT(kCancelButton, "&Cancel")
@@ -28,16 +31,27 @@ VEZI_TEXT(kCannotSkipVersionsMessage,
 VEZI_TEXT(kDownloadingMessage, "Downloading...")
 VEZI_TEXT(kDryRunMessage, "(Dry run, not really installing)")
 VEZI_TEXT(kErrorBadUpdateData, "The update data cannot be read.")
+VEZI_TEXT(kErrorConnectionRefused,
+          "The update server <<Host>> refused the connection. It may be down, or the update address may be wrong.")
+VEZI_TEXT(kErrorHostNotFound,
+          "The update server <<Host>> was not found. Check the network connection and the update address.")
 VEZI_TEXT(kErrorIncorrectPacketMarker, "The update packet signature marker was incorrect.")
 VEZI_TEXT(kErrorIncorrectPacketSignature, "The RSA signature of the update packet cannot be verified.")
 VEZI_TEXT(kErrorNoUpdateData, "No update data was available.")
 VEZI_TEXT(kErrorOccurredMessage, "An error has occurred. Would you like to try again now or later?")
+VEZI_TEXT(kErrorServerStatus, "The update server answered with HTTP status <<Status>> instead of the update packet.")
+VEZI_TEXT(kErrorServerTooSlow, "The update server <<Host>> did not send the update packet within <<Seconds>> seconds.")
 VEZI_TEXT(kGenericErrorMessage, "An error has occurred.")
 VEZI_TEXT(kInstallButton, "Install Update")
 VEZI_TEXT(kLaterButton, "Later")
+VEZI_TEXT(kLinkLeavesUpdateMessage,
+          "The update holds a link, a hard link or a path that leads out of it; it cannot be installed.")
 VEZI_TEXT(kMainNotice, "A new version of <<AppName>> is available!")
 VEZI_TEXT(kMissingAppNameReason, "Missing app name")
 VEZI_TEXT(kMissingReason, "Missing")
+VEZI_TEXT(kNoArchiveToolMessage,
+          "The update cannot be unpacked: bsdtar is not installed (it comes with the package libarchive-tools).")
+VEZI_TEXT(kNotAZipArchiveMessage, "The downloaded update is not a zip archive.")
 VEZI_TEXT(kNoUpdateInfoMessage, "NO UPDATE INFORMATION")
 VEZI_TEXT(kPaymentRequiredMessage, "This update is not free and will require payment. Proceed anyway?")
 VEZI_TEXT(kProceedButton, "Proceed")

@@ -21,6 +21,8 @@ QString LocalizedText(const char* key, const char* englishDefault);
 
 namespace VeziLocale {
 
+QString kArchiveNeedsPasswordMessage();
+QString kArchiveNotFoundMessage();
 QString kBadDownloadMessage();
 QString kBinaryInfoInvalidReason();
 QString kCancelButton();
@@ -28,16 +30,23 @@ QString kCannotSkipVersionsMessage();
 QString kDownloadingMessage();
 QString kDryRunMessage();
 QString kErrorBadUpdateData();
+QString kErrorConnectionRefused();
+QString kErrorHostNotFound();
 QString kErrorIncorrectPacketMarker();
 QString kErrorIncorrectPacketSignature();
 QString kErrorNoUpdateData();
 QString kErrorOccurredMessage();
+QString kErrorServerStatus();
+QString kErrorServerTooSlow();
 QString kGenericErrorMessage();
 QString kInstallButton();
 QString kLaterButton();
+QString kLinkLeavesUpdateMessage();
 QString kMainNotice();
 QString kMissingAppNameReason();
 QString kMissingReason();
+QString kNoArchiveToolMessage();
+QString kNotAZipArchiveMessage();
 QString kNoUpdateInfoMessage();
 QString kPaymentRequiredMessage();
 QString kProceedButton();

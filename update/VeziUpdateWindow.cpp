@@ -11,6 +11,7 @@
 #include "VeziLocale.h"
 #include "Quit.h"
 #include "RequestLimits.h"
+#include "StatusLine.h"
 #include "Theme.h"
 #include "ZipShell.h"
 
@@ -20,8 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -29,9 +30,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTimer>
-#include <QToolTip>
 #include <QWindow>
 #include <QtDebug>
 
@@ -134,36 +133,11 @@ Value answerOrReport(Value fallback, Work&& work) noexcept
 
 namespace Vezi {
 
-QString StatusLine::shownText() const
-{
-    // Twenty pixels hold one line: line breaks in the message become spaces.
-    const QString line = text().simplified();
-    return fontMetrics().elidedText(line, Qt::ElideRight, contentsRect().width());
-}
-
-bool StatusLine::event(QEvent* event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const QString shown = shownText();
-        if (shown != text().simplified())
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QLabel::event(event);
-}
-
-void StatusLine::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextSingleLine, palette(), isEnabled(),
-                          shownText(), foregroundRole());
-}
-
 void InstallUpdateWindow()
 {
     SetUpdateUserInterface(std::make_shared<WindowUserInterface>());
+    // What earlier runs left in the temporary folder and nobody owns now.
+    RemoveLeftoverTemporaryFolders();
 }
 
 }  // namespace Vezi
@@ -175,12 +149,16 @@ VeziUpdateWindow::VeziUpdateWindow() : QWidget(nullptr)
 {
     Layout();
     CreateControls();
+    // A key held down repeats: only its first press may press a button
+    // (see eventFilter).
+    qApp->installEventFilter(this);
     Event_Open();
     Show();
 }
 
 VeziUpdateWindow::~VeziUpdateWindow()
 {
+    qApp->removeEventFilter(this);
     // A window that goes without having been closed (the application ended
     // without closing it) cleans up as at a close.
     if (!mClosed) {
@@ -291,10 +269,12 @@ void VeziUpdateWindow::_CreateControls0()
               designFont(QStringLiteral("Gill Sans"), 12, false), kDarkRed, true);
     makeLabel(this, "Label1", QRect(149, 85, 123, 20), VeziLocale::kReleaseNotesLabel(),
               designFont(QStringLiteral("SmallSystem"), 0, true), kBlue, false);
-    QLabel* installMessage = makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20),
-                                       VeziLocale::kDownloadingMessage(),
-                                       designFont(QStringLiteral("System"), 0, false), kBlack, true,
-                                       new Vezi::StatusLine(this));
+    auto* installMessage = new Vezi::StatusLine(this);
+    makeLabel(this, "lblInstallMessage", QRect(149, 369, 334, 20), VeziLocale::kDownloadingMessage(),
+              designFont(QStringLiteral("System"), 0, false), kBlack, true, installMessage);
+    // A status that needs more lines grows upward, up to just below the
+    // frame around the release notes.
+    installMessage->setPlace(QRect(149, 369, 334, 20), 107 + 213 + 2);
     installMessage->setVisible(false);
 
     auto* progress = new QProgressBar(this);
@@ -420,9 +400,9 @@ QLabel* VeziUpdateWindow::Label1() const
     return findChild<QLabel*>(QStringLiteral("Label1"), Qt::FindDirectChildrenOnly);
 }
 
-QLabel* VeziUpdateWindow::lblInstallMessage() const
+Vezi::StatusLine* VeziUpdateWindow::lblInstallMessage() const
 {
-    return findChild<QLabel*>(QStringLiteral("lblInstallMessage"), Qt::FindDirectChildrenOnly);
+    return findChild<Vezi::StatusLine*>(QStringLiteral("lblInstallMessage"), Qt::FindDirectChildrenOnly);
 }
 
 QProgressBar* VeziUpdateWindow::pbProgress() const
@@ -555,9 +535,15 @@ void VeziUpdateWindow::closeEvent(QCloseEvent* event)
 }
 
 // Return presses the button that has the focus, or else the OK button (the
-// default); Escape the cancel button; each while it is there to be pressed.
+// default); Escape the cancel button; each while it is there to be pressed,
+// and only on the key's first press: holding a key down presses nothing more.
 void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    if (event->isAutoRepeat() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        event->accept();
+        return;
+    }
     QPushButton* button = nullptr;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
@@ -569,6 +555,57 @@ void VeziUpdateWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// A repeated key press never reaches a button of this window: not as a key
+// press on the focused button (Return, Enter and Space press it), not as the
+// window's Return or Escape, and not through a button's access key (Alt and
+// the underlined letter), which the toolkit's shortcuts would otherwise fire
+// again on every repeat.
+//
+// A repeat is a press marked so, or a press of the key just let go that
+// carries the let-go's time stamp: the X server repeats a held key as a
+// release and a press at one instant, and the toolkit marks such a pair only
+// when it sees both at once, which a busy program does not always.
+bool VeziUpdateWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+        return QWidget::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::KeyRelease) {
+        mReleasedKey = keyEvent->key();
+        mReleasedAt = keyEvent->timestamp();
+        return QWidget::eventFilter(watched, event);
+    }
+    const bool repeated = keyEvent->isAutoRepeat()
+                          || (keyEvent->timestamp() != 0 && keyEvent->key() == mReleasedKey
+                              && keyEvent->timestamp() == mReleasedAt);
+    if (!repeated)
+        return QWidget::eventFilter(watched, event);
+    const QList<QPushButton*> buttons{btnOK(), btnCancel(), btnSkipVersion()};
+    const int key = keyEvent->key();
+    if (type == QEvent::KeyPress) {
+        if (buttons.contains(qobject_cast<QPushButton*>(widget)) || key == Qt::Key_Return || key == Qt::Key_Enter
+            || key == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    // Taken as an ordinary key press, the repeat goes to the focused widget
+    // (and is dropped above when that is a button) instead of to a shortcut.
+    const QKeySequence pressed(keyEvent->keyCombination());
+    for (QPushButton* button : buttons) {
+        if (button && !button->text().isEmpty() && QKeySequence::mnemonic(button->text()) == pressed) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void VeziUpdateWindow::Event_Close()
@@ -852,7 +889,12 @@ void VeziUpdateWindow::hsSocket_DownloadComplete(Vezi::HTTPSSocket*, const QStri
     setProgress(-1, 0);
     tmrTimeout()->stop();
     if (status != 200) {
-        ShowError(QString());
+        if (status == 404)
+            ShowError(VeziLocale::kArchiveNotFoundMessage());
+        else if (status == 401)
+            ShowError(VeziLocale::kArchiveNeedsPasswordMessage());
+        else
+            ShowError(QString());
         return;
     }
     const std::shared_ptr<Vezi::BinaryInformation> binary = SelectedUpdate ? SelectedUpdate->PlatformBinary() : nullptr;
@@ -902,6 +944,7 @@ void VeziUpdateWindow::shZipper_DecompressCompleted(Vezi::ZipShell*, const Folde
     Initiater = std::make_shared<Vezi::UpdateInitiater>();
     Initiater->ReplacementAppFolder = application.Folder;
     Initiater->ReplacementExecutableName = executableName;
+    Initiater->DownloadFolder = FolderItem(Download.Folder());
 
     btnOK()->setEnabled(true);
     btnOK()->setText(VeziLocale::kQuitButton());
@@ -917,12 +960,20 @@ void VeziUpdateWindow::shZipper_Error(Vezi::ZipShell* sender)
 {
     if (CurrentStage == Stage::UserCancelled)
         return;
-    // Whatever the unpack left goes at once, the archive with it.
+    // Why, in words where the unpack tells: looked at before whatever the
+    // unpack left goes, the archive with it.
+    QString message;
+    const int code = sender ? sender->ErrorCode() : 1;
+    if (code == Vezi::ZipShell::kErrorTooLarge && Download.Archive())
+        message = Vezi::UnpackBudgetFor(Download.Folder()).Message;
+    else if (code == Vezi::ZipShell::kErrorNoArchiveTool)
+        message = VeziLocale::kNoArchiveToolMessage();
+    else if (code == Vezi::ZipShell::kErrorLeavesFolder)
+        message = VeziLocale::kLinkLeavesUpdateMessage();
+    else if (code == Vezi::ZipShell::kErrorNotAnArchive && !Vezi::LooksLikeZip(Download.Archive()))
+        message = VeziLocale::kNotAZipArchiveMessage();
     Download.DiscardAll();
-    if (sender && sender->ErrorCode() == Vezi::ZipShell::kErrorTooLarge && Download.Archive())
-        ShowError(Vezi::UnpackBudgetFor(Download.Folder()).Message);
-    else
-        ShowError(QString());
+    ShowError(message);
 }
 
 void VeziUpdateWindow::quitAndInstall()

@@ -40,27 +40,16 @@ class QTimer;
 namespace Vezi {
 
 class HTTPSSocket;
+class StatusLine;
 class UpdateInformation;
 class UpdateInitiater;
 class ZipShell;
 
-// Makes the update window the update check's user interface. The
-// application calls it once, when it starts.
+// Makes the update window the update check's user interface, and removes
+// the update folders that earlier runs left and nobody owns any more
+// (RemoveLeftoverTemporaryFolders). The application calls it once, when it
+// starts.
 void InstallUpdateWindow();
-
-// The window's status line (lblInstallMessage): one line of text, cut with an
-// ellipsis where it does not fit; then the whole text is its tool tip.
-class StatusLine : public QLabel {
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-    // The text as the line shows it.
-    QString shownText() const;
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-};
 
 }  // namespace Vezi
 
@@ -130,6 +119,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Keeps a key's auto-repeat from pressing any of the window's buttons.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class VeziUpdateWindowProbe;  // the tests' view of the window's state
@@ -145,7 +136,7 @@ private:
     QLabel* lblMain() const;
     QLabel* lblSecondary() const;
     QLabel* Label1() const;
-    QLabel* lblInstallMessage() const;
+    Vezi::StatusLine* lblInstallMessage() const;
     QProgressBar* pbProgress() const;
     Vezi::HTTPSSocket* hsSocket() const;
     Vezi::ZipShell* shZipper() const;
@@ -177,6 +168,9 @@ private:
     QString mAppName;
     QImage mBackgroundImage;  // null: none
     bool mClosed = false;
+    // The key last let go in this window and its time stamp (see eventFilter).
+    int mReleasedKey = 0;
+    quint64 mReleasedAt = 0;
 };
 
 // The update window's implicit instance: the open one, or a new one (shown).

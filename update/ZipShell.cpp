@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace Vezi {
 
 namespace {
@@ -17,6 +19,17 @@ QString quoted(const FolderItem& item)
 // bsdtar reads and writes UTF-8 names only in a UTF-8 locale.
 const QString kLocale = QStringLiteral("export LC_ALL=C.UTF-8; ");
 
+QString& archiveTool()
+{
+    static QString tool = QStringLiteral("/usr/bin/bsdtar");
+    return tool;
+}
+
+QString tool()
+{
+    return UpdateInitiater::ShellQuote(archiveTool());
+}
+
 // bsdtar itself refuses ".." and writes through symbolic links, but strips a
 // leading "/" and goes on, and it writes names with line breaks. So the
 // listing is checked first: it shows one entry per line, an absolute name with
@@ -28,29 +41,49 @@ const QString kLocale = QStringLiteral("export LC_ALL=C.UTF-8; ");
 // limit is then unpacked for real, so a larger one writes nothing at all.
 QString unpackCommand(const QString& archive, const QString& folder, qint64 limit)
 {
-    QString command =
-        kLocale
-        + QStringLiteral(
-              R"(listing=$(/usr/bin/bsdtar -t -f %1) || exit 1; )"
-              R"(if printf '%s\n' "$listing" | grep -q -E -e '^/' -e '(^|[^\\])(\\\\)*\\n'; then )"
-              R"(echo "Refused to unpack "%1": an entry has an absolute path or a line break in its name" >&2; )"
-              R"(exit 1; fi; )")
-              .arg(archive);
+    QString command = kLocale
+                      + QStringLiteral(R"([ -x %1 ] || { echo "%1 is not installed" >&2; exit %2; }; )")
+                            .arg(tool(), QString::number(ZipShell::kErrorNoArchiveTool))
+                      + QStringLiteral(
+                            R"(listing=$(%2 -t -f %1) || exit %3; )"
+                            R"(if printf '%s\n' "$listing" | grep -q -e '^/'; then )"
+                            R"(echo "Refused to unpack "%1": an entry has an absolute path" >&2; exit %4; fi; )"
+                            R"(if printf '%s\n' "$listing" | grep -q -E -e '(^|[^\\])(\\\\)*\\n'; then )"
+                            R"(echo "Refused to unpack "%1": an entry has a line break in its name" >&2; exit 1; fi; )")
+                            .arg(archive, tool(), QString::number(ZipShell::kErrorNotAnArchive),
+                                 QString::number(ZipShell::kErrorLeavesFolder));
     if (limit >= 0)
-        command += QStringLiteral(
-                       R"(size=$(/usr/bin/bsdtar -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
-                       R"(if [ "$size" -gt %3 ]; then )"
-                       R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
+        command += QStringLiteral(R"(size=$(%5 -x -O -f %1 2>/dev/null | /usr/bin/head -c %2 | /usr/bin/wc -c); )"
+                                  R"(if [ "$size" -gt %3 ]; then )"
+                                  R"(echo "Refused to unpack "%1": it holds more than %3 bytes" >&2; exit %4; fi; )")
                        .arg(archive, QString::number(limit + 1), QString::number(limit),
-                            QString::number(ZipShell::kErrorTooLarge));
-    command +=
-        QStringLiteral(R"(mkdir -p -- %2 && /usr/bin/bsdtar -x --no-same-owner -f %1 -C %2)").arg(archive, folder);
+                            QString::number(ZipShell::kErrorTooLarge), tool());
+    // bsdtar refuses an entry that would be written outside the folder: a
+    // name with "..", a hard link to a place outside, a write through a link.
+    command += QStringLiteral(
+                   R"(mkdir -p -- %2 || exit 1; )"
+                   R"(if ! errors=$(%3 -x --no-same-owner -f %1 -C %2 2>&1); then )"
+                   R"(printf '%s\n' "$errors" >&2; )"
+                   R"(if printf '%s\n' "$errors" | grep -q -e "Path contains '\.\.'" )"
+                   R"(-e 'Cannot extract through symlink' -e 'Hard-link target' -e 'Path is absolute'; then )"
+                   R"(exit %4; fi; exit 1; fi)")
+                   .arg(archive, folder, tool(), QString::number(ZipShell::kErrorLeavesFolder));
     return command;
 }
 
 }  // namespace
 
 ZipShell::ZipShell(QObject* parent) : Shell(parent) {}
+
+QString ZipShell::ArchiveTool()
+{
+    return archiveTool();
+}
+
+QString ZipShell::SetArchiveTool(QString path)
+{
+    return std::exchange(archiveTool(), std::move(path));
+}
 
 void ZipShell::Compress(const FolderItem& source, const FolderItemRef& destination)
 {
@@ -67,8 +100,8 @@ void ZipShell::Compress(const FolderItem& source, const FolderItemRef& destinati
 
     const FolderItem parent(sourceInfo.absolutePath());
     Execute(kLocale
-            + QStringLiteral("/usr/bin/bsdtar -c --format zip -f %1 -C %2 -- %3")
-                  .arg(quoted(archive), quoted(parent), UpdateInitiater::ShellQuote(source.Name())));
+            + QStringLiteral("%4 -c --format zip -f %1 -C %2 -- %3")
+                  .arg(quoted(archive), quoted(parent), UpdateInitiater::ShellQuote(source.Name()), tool()));
     if (Mode != 0)
         mCurrentOperation = Operation::Compressing;
 }
@@ -87,7 +120,7 @@ QString ZipShell::ContentsOf(const FolderItem& archive)
 {
     Shell lister;
     lister.Mode = 0;
-    lister.Execute(kLocale + QStringLiteral("/usr/bin/bsdtar -t -f %1 2>/dev/null").arg(quoted(archive)));
+    lister.Execute(kLocale + QStringLiteral("%2 -t -f %1 2>/dev/null").arg(quoted(archive), tool()));
     QString text = lister.Result();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

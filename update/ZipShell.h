@@ -36,7 +36,20 @@ public:
     // default) no limit. An archive that holds more is refused before anything
     // is written, with ErrorCode kErrorTooLarge.
     qint64 MaxUnpackBytes = -1;
+    // The exit statuses (ErrorCode) of an unpack that tell why it failed:
+    // the archive holds more than MaxUnpackBytes; the archive tool is not
+    // installed; the file cannot be read as an archive; an entry would be
+    // written outside the destination (an absolute name, "..", a hard link
+    // to a place outside, a write through a link). Any other failure is 1.
     static constexpr int kErrorTooLarge = 3;
+    static constexpr int kErrorNoArchiveTool = 4;
+    static constexpr int kErrorNotAnArchive = 5;
+    static constexpr int kErrorLeavesFolder = 6;
+
+    // The archive tool the commands run (bsdtar, "/usr/bin/bsdtar"), and a
+    // replacement for it (returns the previous one), for tests.
+    static QString ArchiveTool();
+    static QString SetArchiveTool(QString path);
 
     // Unpacks archive into destination (made when missing), or into the
     // archive's own folder when destination is Nil.

@@ -10,6 +10,7 @@
 #include "WaitFor.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,6 +21,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -264,6 +268,69 @@ TEST_F(Desktop, WithoutAnUpdateServerTheMainWindowOpensAlone)
     EXPECT_TRUE(server.Requests().isEmpty());
     // Not even the update preferences were made.
     EXPECT_TRUE(QDir(dir.filePath("data")).isEmpty());
+}
+
+// The road of a user who keeps Return down: the first press installs, the
+// small download is ready at once and "Quit && Install" becomes the default
+// button while the key still repeats. The repeats press nothing: the program
+// runs on, its folder as it was. Only a new press quits and installs.
+TEST_F(Desktop, HoldingReturnInstallsButOnlyANewPressQuitsAndInstalls)
+{
+    QDir().mkpath(dir.filePath("tmp"));
+    environment.insert("TMPDIR", dir.filePath("tmp"));
+    // The new version: this program with a line of its own at its end.
+    QDir().mkpath(dir.filePath("pack/Varnolt"));
+    const QByteArray newProgram = readFile(program) + "\nnew version\n";
+    writeFile(dir.filePath("pack/Varnolt/varnolt"), newProgram);
+    QFile::setPermissions(dir.filePath("pack/Varnolt/varnolt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess pack;
+    pack.start("bsdtar",
+               {"-c", "--format", "zip", "-f", dir.filePath("new.zip"), "-C", dir.filePath("pack"), "Varnolt"});
+    ASSERT_TRUE(pack.waitForFinished(30000));
+    ASSERT_EQ(pack.exitCode(), 0);
+    const QByteArray zip = readFile(dir.filePath("new.zip"));
+    server.Route("/Varnolt-9.zip", LocalHttpServer::Body(zip));
+    const TestKey key;
+    server.Route("/varnolt/UpdateInformation.html",
+                 LocalHttpServer::Body(
+                     key.Packet(R"([{"AppName": "Varnolt", "Version": "9.0", "LinuxBinary": {"URL": ")"
+                                + server.Url("/Varnolt-9.zip").toUtf8() + R"(", "Hash": ")"
+                                + QCryptographicHash::hash(zip, QCryptographicHash::Md5).toHex()
+                                + R"(", "ExecutableName": "varnolt"}}])")));
+    settings("[update]\nurl=" + server.Url("/varnolt/UpdateInformation.html").toUtf8()
+             + "\npublicKey=" + key.PublicKeyHex().toUtf8() + "\n");
+    const QByteArray oldProgram = readFile(program);
+    startProgram();
+    QString offer;
+    ASSERT_TRUE(poll([&] { return !(offer = windowTitled("Update Available")).isEmpty(); }, kStartMs));
+    ASSERT_TRUE(poll([&] { return windowIdIn(root("_NET_ACTIVE_WINDOW")) == offer; }, kStartMs));
+
+    const auto holdReturn = [&](int milliseconds) {
+        QProcess hold;
+        hold.setProcessEnvironment(environment);
+        hold.start(QStringLiteral(VARNOLT_HOLD_KEY), {QString::number(milliseconds)});
+        // The local server answers the download meanwhile.
+        EXPECT_TRUE(poll([&] { return hold.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(hold.exitCode(), 0) << hold.readAllStandardError().toStdString();
+    };
+    // Well past the display's delay before a held key repeats.
+    holdReturn(1500);
+    EXPECT_EQ(server.Hits("/Varnolt-9.zip"), 2);  // installing: the redirect walk's HEAD, then the GET
+    poll([] { return false; }, 1500);
+    EXPECT_EQ(app.state(), QProcess::Running) << "the repeats quit the program";
+    EXPECT_TRUE(readFile(program) == oldProgram) << "the program was replaced";
+
+    // A press of its own quits, and the new version takes the old one's place.
+    holdReturn(50);
+    EXPECT_TRUE(poll([&] { return app.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_TRUE(poll([&] { return readFile(program) == newProgram; }, 20000));
+    // The new version started by the replacement goes with the test.
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFile::symLinkTarget("/proc/" + entry + "/exe").startsWith(dir.path()))
+            ::kill(pid_t(pid), SIGKILL);
+    }
 }
 
 }  // namespace

@@ -219,6 +219,10 @@ TEST_F(UpdateCheck, EveryWayThePacketCanBeWrongEndsInTheDialog)
     const QString marker = VeziLocale::kErrorIncorrectPacketMarker();
     const QString signature = VeziLocale::kErrorIncorrectPacketSignature();
     const QString bad = VeziLocale::kErrorBadUpdateData();
+    const auto answered = [](int status) {
+        return QStringLiteral("The update server answered with HTTP status %1 instead of the update packet.")
+            .arg(status);
+    };
     struct Case {
         const char* what;
         QByteArray body;
@@ -232,9 +236,12 @@ TEST_F(UpdateCheck, EveryWayThePacketCanBeWrongEndsInTheDialog)
         {"a second break belongs to the data", packetKey().Packet("\n" + data, "\r\n"), 200, {}},
         {"a second break the signature does not cover", "VEZI " + hex + "\r\n\r\n" + data, 200, signature},
         {"LF CR is two breaks", "VEZI " + hex + "\n\r" + data, 200, signature},
-        {"status 500 goes on with the body", good, 500, {}},
+        {"status 500 is no packet, even with a signed one", good, 500, answered(500)},
+        {"status 203 is no packet either", good, 203, answered(203)},
+        {"a redirection that is not followed", good, 302, answered(302)},
         {"upper-case signature digits", "VEZI " + hex.toUpper() + "\n" + data, 200, {}},
-        {"status 500 with a page of its own", "<html>Internal Server Error</html>", 500, marker},
+        {"status 500 with a page of its own", "<html>Internal Server Error</html>", 500, answered(500)},
+        {"status 503 with nothing", "", 503, answered(503)},
         {"empty body", "", 200, noData},
         {"wrong marker", "VEZX " + hex + "\n" + data, 200, marker},
         {"lower-case marker", "vezi " + hex + "\n" + data, 200, marker},
@@ -311,7 +318,7 @@ TEST_F(UpdateCheck, ABodyOverTheClientsCapIsNoData)
     EXPECT_EQ(explanations(), QStringList{VeziLocale::kErrorNoUpdateData()});
 }
 
-TEST_F(UpdateCheck, NoServerIsNoData)
+TEST_F(UpdateCheck, NoServerIsARefusedConnectionThatSaysSo)
 {
     QString url;
     {
@@ -324,7 +331,8 @@ TEST_F(UpdateCheck, NoServerIsNoData)
     checker->UpdateURL = url;
     checker->Execute();
     EXPECT_EQ(checker->Result(), UpdateChecker::CheckFailed);
-    EXPECT_EQ(explanations(), QStringList{VeziLocale::kErrorNoUpdateData()});
+    EXPECT_EQ(explanations(), QStringList{"The update server 127.0.0.1 refused the connection. It may be down, or the "
+                                          "update address may be wrong."});
 }
 
 TEST_F(UpdateCheck, TryAgainFetchesAgainWithANewRequestUntilTheUserSaysLater)
@@ -609,7 +617,8 @@ TEST_F(UpdateCheck, APacketThatTricklesTakesTheErrorRoadAtTheDeadline)
         checker->Execute();
     }
     EXPECT_EQ(checker->Result(), UpdateChecker::CheckFailed);
-    EXPECT_EQ(explanations(), QStringList{VeziLocale::kErrorNoUpdateData()});
+    EXPECT_EQ(explanations(),
+              QStringList{"The update server 127.0.0.1 did not send the update packet within 0.8 seconds."});
     EXPECT_EQ(window->chosen, 0);
     EXPECT_EQ(server.Hits(kPacketPath), 1);
 }

@@ -195,9 +195,56 @@ TEST_F(EndToEnd, TheProgramChecksDownloadsVerifiesUnpacksAndIsReplacedAtQuit)
     EXPECT_EQ(readFile(appFolder + "/varnolt"), newProgram);
     EXPECT_TRUE(QFileInfo(appFolder + "/varnolt").isExecutable());
     EXPECT_EQ(readFile(appFolder + "/NEWS.txt"), "What is new in 9.0");
-    // Nothing of the old program is left beside the new one.
+    // Nothing of the old program is left beside the new one, and nothing of
+    // the update in the temporary folder.
     EXPECT_EQ(QDir(appFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList({"NEWS.txt", "varnolt"}));
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(EndToEnd, ADownloadCutOffByAKillIsRemovedByTheNextStartAndOnlyThat)
+{
+    // The archive stops coming halfway, and the program is killed meanwhile.
+    LocalHttpServer::Response half = LocalHttpServer::Body(zip);
+    half.stallAfter = zip.size() / 2;
+    server.Route("/downloads/Varnolt-9.0.zip", half);
+    publish(md5(zip));
+    app.start(appFolder + "/varnolt", {});
+    ASSERT_TRUE(app.waitForStarted(10000));
+    QString partial;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& folder : QDir(tmp).entryList({"Vezi-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QString archive = tmp + "/" + folder + "/Varnolt-9.0.zip";
+                if (QFileInfo(archive).size() >= zip.size() / 2)
+                    partial = archive;
+            }
+            return !partial.isEmpty();
+        },
+        30000))
+        << "no partial download";
+    app.kill();
+    ASSERT_TRUE(app.waitForFinished(10000));
+    ASSERT_TRUE(QFileInfo::exists(partial));
+
+    // Beside it: a folder that a running program holds, one without a marker.
+    const QString held = tmp + "/Vezi-held";
+    const QString unmarked = tmp + "/Vezi-unmarked";
+    for (const QString& folder : {held, unmarked})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile(held + "/.vezi-owner", {});
+    QProcess holder;
+    holder.start("/bin/bash", {"-c", "exec 8<\"$1\" && /usr/bin/flock -s 8 && echo held && exec /bin/sleep 60",
+                               "holder", held + "/.vezi-owner"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+    // The next start: no newer version today.
+    server.Route("/varnolt/UpdateInformation.html", LocalHttpServer::Body("", 404));
+    EXPECT_EQ(runProgram(), QStringList({"no update window", "quit", "ended"})) << mErrors.toStdString();
+    EXPECT_EQ(QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Vezi-held", "Vezi-unmarked"}));
+    holder.kill();
+    holder.waitForFinished(5000);
 }
 
 TEST_F(EndToEnd, AWrongHashInstallsNothingAndLeavesTheProgramAsItWas)

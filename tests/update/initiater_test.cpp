@@ -13,11 +13,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Vezi::UpdateInitiater;
 
@@ -204,8 +207,10 @@ TEST(TemporaryItems, EachIsNewEmptyPrivateAndInTheSystemsTemporaryFolder)
         EXPECT_TRUE(QFileInfo(folder.NativePath()).isDir());
         EXPECT_FALSE(QFileInfo(folder.NativePath()).isSymLink());
         EXPECT_EQ(modeOf(folder.NativePath()), mode_t(0700));
-        EXPECT_TRUE(
-            QDir(folder.NativePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+        // Empty but for the marker of its owner, this process.
+        EXPECT_EQ(QDir(folder.NativePath())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromLatin1(Vezi::kOwnerMarkerName)});
     }
     const FolderItem file = Vezi::GetTemporaryFile();
     EXPECT_EQ(QFileInfo(file.NativePath()).absolutePath(), temp);
@@ -216,6 +221,98 @@ TEST(TemporaryItems, EachIsNewEmptyPrivateAndInTheSystemsTemporaryFolder)
     ScopedTempPath missing(dir.filePath(QStringLiteral("missing")));
     EXPECT_THROW(Vezi::GetTemporaryFolder(), std::runtime_error);
     EXPECT_THROW(Vezi::GetTemporaryFile(), std::runtime_error);
+}
+
+// What a start removes: the update folders of runs that have ended (their
+// marker is locked by nobody), and nothing else: not a folder of this
+// process, not one a live process holds, not one without a marker, not one
+// of another user, not a link, not a folder of another name.
+TEST(TemporaryItems, AStartRemovesTheLeftoversThatNobodyOwnsAndOnlyThose)
+{
+    QTemporaryDir dir;
+    const QString temp = dir.filePath(QStringLiteral("temp 'q' $x"));
+    QDir().mkpath(temp);
+    ScopedTempPath scoped(temp);
+    const auto made = [&](const QString& name) {
+        const QString folder = temp + QLatin1Char('/') + name;
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/part of an archive.zip"));
+        file.open(QIODevice::WriteOnly);
+        file.write("PK");
+        return folder;
+    };
+    const auto marked = [&](const QString& name) {
+        const QString folder = made(name);
+        QFile marker(folder + QLatin1Char('/') + QString::fromLatin1(Vezi::kOwnerMarkerName));
+        marker.open(QIODevice::WriteOnly);
+        return folder;
+    };
+    // A process that holds a marker for as long as it runs.
+    const auto holder = [](const QString& folder) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("/bin/bash"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("exec 8<\"$1\" && /usr/bin/flock -s 8 && exec /bin/sleep 60"),
+                        QStringLiteral("holder"),
+                        folder + QLatin1Char('/') + QString::fromLatin1(Vezi::kOwnerMarkerName)});
+        process->waitForStarted(10000);
+        return process;
+    };
+
+    const FolderItem own = Vezi::GetTemporaryFolder();
+    const QString ended = marked(QStringLiteral("Vezi-ended"));
+    const QString endedToo = marked(QStringLiteral("Vezi-ended 'too'"));
+    const QString held = marked(QStringLiteral("Vezi-held"));
+    const QString handed = Vezi::GetTemporaryFolder().NativePath();
+    const QString unmarked = made(QStringLiteral("Vezi-unmarked"));
+    const QString otherName = marked(QStringLiteral("Other-ended"));
+    const QString elsewhere = marked(QStringLiteral("elsewhere/Vezi-target"));
+    QFile::link(elsewhere, temp + QStringLiteral("/Vezi-link"));
+    std::optional<QString> otherUser;
+    if (::geteuid() == 0) {
+        otherUser = marked(QStringLiteral("Vezi-other user"));
+        for (const QString& path :
+             {*otherUser, *otherUser + QLatin1Char('/') + QString::fromLatin1(Vezi::kOwnerMarkerName)})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    }
+
+    const auto holding = holder(held);
+    // A folder of this process handed to a process that outlives it (as the
+    // replacement script is given its folders): that one owns it too.
+    const int descriptor = Vezi::HandOverTemporaryFolder(FolderItem(handed));
+    ASSERT_GE(descriptor, 10);
+    QProcess heir;
+    heir.start(QStringLiteral("/bin/bash"),
+               {QStringLiteral("-c"), QStringLiteral("exec /bin/sleep 60 8<&%1 %1<&-").arg(descriptor)});
+    ASSERT_TRUE(heir.waitForStarted(10000));
+    ::close(descriptor);
+    EXPECT_EQ(Vezi::HandOverTemporaryFolder(FolderItem(ended)), -1);  // not this process's
+    QThread::msleep(200);                                             // the holders have taken their locks
+
+    EXPECT_EQ(Vezi::RemoveLeftoverTemporaryFolders(), 2);
+    for (const QString& gone : {ended, endedToo})
+        EXPECT_FALSE(QFileInfo::exists(gone)) << gone.toStdString();
+    QStringList kept{own.NativePath(), held, unmarked, otherName, elsewhere, handed};
+    if (otherUser)
+        kept << *otherUser;
+    for (const QString& folder : kept)
+        EXPECT_TRUE(QFileInfo::exists(folder)) << folder.toStdString();
+    for (const QString& folder : {held, unmarked, otherName, elsewhere})
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/part of an archive.zip"))) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo(temp + QStringLiteral("/Vezi-link")).isSymLink());
+
+    // Once its holder has ended, a folder is a leftover too; this process's own never is.
+    holding->kill();
+    holding->waitForFinished(5000);
+    EXPECT_EQ(Vezi::RemoveLeftoverTemporaryFolders(), 1);
+    EXPECT_FALSE(QFileInfo::exists(held));
+    EXPECT_TRUE(QFileInfo::exists(handed));
+    Vezi::DeleteRecursive(FolderItem(handed));  // this process lets go; the heir still holds it
+    EXPECT_FALSE(QFileInfo::exists(handed));
+    heir.kill();
+    heir.waitForFinished(5000);
+    EXPECT_TRUE(QFileInfo::exists(own.NativePath()));
+    EXPECT_EQ(Vezi::RemoveLeftoverTemporaryFolders(), 0);
 }
 
 TEST(TrueExecutableFile, IsTheBundleAboveContentsOrElseTheExecutablesFolder)

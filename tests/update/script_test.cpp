@@ -114,6 +114,19 @@ QMap<QString, QString> snapshot(const QString& path)
     return entries;
 }
 
+// The program file at path as the script identifies it (stat -c '%d:%i:%s:%Y').
+QString programIdentity(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(quint64(info.st_dev))
+        .arg(quint64(info.st_ino))
+        .arg(qint64(info.st_size))
+        .arg(qint64(info.st_mtime));
+}
+
 QStringList names(const QMap<QString, QString>& tree)
 {
     return tree.keys();
@@ -338,12 +351,26 @@ protected:
     QString newPath(const QString& name) const { return newFolder + QLatin1Char('/') + name; }
 
     // The release of the last reference at quit.
-    void releaseInitiater(const QString& newName)
+    // The release of the last reference at quit (of the new version in
+    // folder, by default the fixture's; downloadFolder for the script to remove).
+    void releaseInitiater(const QString& newName, const QString& folder = {}, const QString& downloadFolder = {})
     {
         auto initiater = std::make_shared<Vezi::UpdateInitiater>();
-        initiater->ReplacementAppFolder = FolderItem(newFolder);
+        initiater->ReplacementAppFolder = FolderItem(folder.isEmpty() ? newFolder : folder);
         initiater->ReplacementExecutableName = newName;
+        if (!downloadFolder.isEmpty())
+            initiater->DownloadFolder = FolderItem(downloadFolder);
         initiater.reset();
+    }
+
+    // Scripts see this time stamp from now on (their date is a stand-in).
+    void fixStamp(const QString& stamp)
+    {
+        const QString bin = root + QStringLiteral("/bin");
+        QDir().mkpath(bin);
+        writeFile(bin + QStringLiteral("/date"), "#!/bin/sh\necho " + stamp.toUtf8() + "\n");
+        QFile::setPermissions(bin + QStringLiteral("/date"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.set("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
     }
 
     bool scriptsRunning() const
@@ -372,16 +399,20 @@ protected:
 
     // Releases an initiater whose script ends before its first command, and
     // answers the script's path.
-    QString writeHeldScript(const QString& newName)
+    QString writeHeldScript(const QString& newName, const QString& folder = {}, const QString& downloadFolder = {})
     {
+        const QStringList before = QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         ScopedEnvironment held;
         held.set("BASH_ENV", hookFile);
         held.set("VEZI_TEST_HOLD", QStringLiteral("1"));
-        releaseInitiater(newName);
+        releaseInitiater(newName, folder, downloadFolder);
         EXPECT_TRUE(waitForScripts());
-        const QString folder = scriptFolder();
-        EXPECT_FALSE(folder.isEmpty());
-        return folder + QStringLiteral("/vezi_updater.sh");
+        for (const QString& name : QDir(tmp).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            if (name.startsWith(QStringLiteral("Vezi-")) && !before.contains(name))
+                return tmp + QLatin1Char('/') + name + QStringLiteral("/vezi_updater.sh");
+        }
+        ADD_FAILURE() << "no script was written";
+        return QString();
     }
 
     QList<QStringList> records() const
@@ -454,6 +485,80 @@ TEST_F(ScriptTest, SuccessPutsTheNewProgramAndItsItemsInPlaceStartsItAndCleansUp
     EXPECT_EQ(names(snapshot(tmp)), QStringList());
 }
 
+// A kept item takes a name nothing has: not an item of the folder that
+// happens to be called like a kept one, not a name the new version brings.
+TEST_F(ScriptTest, AKeptItemNeverTakesTheNameOfAnythingInTheFolderOrInTheNewVersion)
+{
+    fixStamp(QStringLiteral("20270101120000"));
+    installProgram(kVarnolt, appPath(exeName), {});
+    const QByteArray newBytes = installProgram(kRecorder, newPath(exeName), "\nnew\n");
+    writeFile(appPath(QStringLiteral("README")), "the user's own notes");
+    writeFile(appPath(QStringLiteral("README-20270101120000")), "somebody's file");
+    writeFile(appPath(exeName + QStringLiteral("-20270101120000")), "another file of somebody's");
+    writeFile(newPath(QStringLiteral("README")), "the new version's readme");
+    writeFile(newPath(QStringLiteral("README-20270101120000-2")), "a file of the new version");
+
+    releaseInitiater(exeName);
+    ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 30000));
+    ASSERT_TRUE(waitForScripts());
+    EXPECT_EQ(records(),
+              (QList<QStringList>{{appPath(exeName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}}));
+    const QMap<QString, QByteArray> expected{
+        {QStringLiteral("README"), "the new version's readme"},
+        {QStringLiteral("README-20270101120000"), "somebody's file"},
+        {QStringLiteral("README-20270101120000-2"), "a file of the new version"},
+        {QStringLiteral("README-20270101120000-3"), "the user's own notes"},
+        {exeName, newBytes},
+        {exeName + QStringLiteral("-20270101120000"), "another file of somebody's"},
+    };
+    EXPECT_EQ(names(snapshot(appFolder)), expected.keys());
+    for (const auto& [name, bytes] : expected.asKeyValueRange())
+        EXPECT_EQ(readFile(appPath(name)), bytes) << name.toStdString();
+}
+
+// Two copies of the program on one folder both quit to install the same
+// update in the same second: their scripts share the time stamp. One
+// replaces the program; the other waits for it, finds the program it was to
+// replace gone, and installs and starts nothing. The user's file that the
+// new version replaces is kept, and one new program runs.
+TEST_F(ScriptTest, TwoInstallsAtOnceLoseNothingAndStartOneNewProgram)
+{
+    fixStamp(QStringLiteral("20270101120000"));
+    installProgram(kRecorder, appPath(exeName), "\nold\n");
+    writeFile(appPath(QStringLiteral("README-1.1.txt")), "the user's own");
+    const QString downloads[] = {root + QStringLiteral("/download one 'a'"), root + QStringLiteral("/download two $b")};
+    QStringList scripts;
+    QByteArray newBytes;
+    for (const QString& download : downloads) {
+        const QString version = download + QStringLiteral("/decompressed/Var nolt");
+        ASSERT_TRUE(QDir().mkpath(version));
+        newBytes = installProgram(kRecorder, version + QLatin1Char('/') + exeName, "\nnew\n");
+        writeFile(version + QStringLiteral("/README-1.1.txt"), "what is new in 1.1");
+        scripts << writeHeldScript(exeName, version, download);
+    }
+    ASSERT_EQ(scripts.size(), 2);
+
+    QProcess runs[2];
+    for (int i = 0; i < 2; ++i)
+        runs[i].start(QStringLiteral("/bin/bash"), {scripts[i]});
+    for (QProcess& run : runs)
+        ASSERT_TRUE(run.waitForFinished(40000));
+    ASSERT_TRUE(waitFor([&] { return !records().isEmpty(); }, 10000));
+    QThread::msleep(1000);  // time for a second program, were one started
+    EXPECT_EQ(records(),
+              (QList<QStringList>{{appPath(exeName), QStringLiteral("--vezi-success"), QStringLiteral("2.3.4")}}));
+
+    EXPECT_EQ(names(snapshot(appFolder)), (QStringList{QStringLiteral("README-1.1.txt"),
+                                                       QStringLiteral("README-1.1.txt-20270101120000"), exeName}));
+    EXPECT_EQ(readFile(appPath(QStringLiteral("README-1.1.txt-20270101120000"))), "the user's own");
+    EXPECT_EQ(readFile(appPath(QStringLiteral("README-1.1.txt"))), "what is new in 1.1");
+    EXPECT_EQ(readFile(appPath(exeName)), newBytes);
+    // Each removed its download and its own folder.
+    for (const QString& download : downloads)
+        EXPECT_FALSE(QFileInfo::exists(download)) << download.toStdString();
+    EXPECT_EQ(names(snapshot(tmp)), QStringList());
+}
+
 TEST_F(ScriptTest, SuccessUnderAnotherNameStartsTheNewProgramWithTheReplacedVersion)
 {
     const QString newName = QStringLiteral("new tool 'v2' \"b\"");
@@ -497,9 +602,10 @@ TEST_F(ScriptTest, FailedMoveInPutsEverythingBackAndStartsTheOldProgram)
     EXPECT_EQ(snapshot(newFolder), newBefore);
     EXPECT_TRUE(records().isEmpty());
     // The script keeps its folder (for a look at what happened); the PID file is gone.
-    EXPECT_EQ(names(snapshot(tmp)),
-              (QStringList{QFileInfo(scriptFolder()).fileName(),
-                           QFileInfo(scriptFolder()).fileName() + QStringLiteral("/vezi_updater.sh")}));
+    // The folder is this process's (its marker), so no start removes it before it ends.
+    const QString folder = QFileInfo(scriptFolder()).fileName();
+    EXPECT_EQ(names(snapshot(tmp)), (QStringList{folder, folder + QStringLiteral("/.vezi-owner"),
+                                                 folder + QStringLiteral("/vezi_updater.sh")}));
 }
 
 TEST_F(ScriptTest, APidFileThatNeverGoesEndsTheScriptAfterTenChecksStartsTheOldProgramAndChangesNothing)
@@ -663,7 +769,12 @@ TEST_P(KillSweepTest, TheFolderHoldsAProgramThatStartsWhereverTheScriptIsKilled)
     for (int step = 0; step < kMostSteps && completedAfter < 0; ++step) {
         buildLayout();
         QDir().mkpath(QFileInfo(script).absolutePath());
-        writeFile(script, scriptText);
+        // The program the script is to replace is the one just made.
+        writeFile(script,
+                  QString::fromUtf8(scriptText)
+                      .replace(QRegularExpression(QStringLiteral("^APP_ID=.*$"), QRegularExpression::MultilineOption),
+                               QStringLiteral("APP_ID=") + programIdentity(appPath(exeName)))
+                      .toUtf8());
         QFile::remove(killed);
         QFile::remove(recordFile);
 

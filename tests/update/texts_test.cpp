@@ -18,6 +18,10 @@ struct TextCase {
 
 // Written out independently of the library's own list, so a typo on either side shows.
 const TextCase kTexts[] = {
+    {"VeziLocale.kArchiveNeedsPasswordMessage", VeziLocale::kArchiveNeedsPasswordMessage,
+     "The server did not give the update archive: it asks for a user name and password (HTTP status 401)."},
+    {"VeziLocale.kArchiveNotFoundMessage", VeziLocale::kArchiveNotFoundMessage,
+     "The update archive was not found on the server (HTTP status 404)."},
     {"VeziLocale.kBadDownloadMessage", VeziLocale::kBadDownloadMessage, "The downloaded file appears to be corrupted."},
     {"VeziLocale.kBinaryInfoInvalidReason", VeziLocale::kBinaryInfoInvalidReason, "Binary information is not valid"},
     {"VeziLocale.kCancelButton", VeziLocale::kCancelButton, "&Cancel"},
@@ -26,6 +30,10 @@ const TextCase kTexts[] = {
     {"VeziLocale.kDownloadingMessage", VeziLocale::kDownloadingMessage, "Downloading..."},
     {"VeziLocale.kDryRunMessage", VeziLocale::kDryRunMessage, "(Dry run, not really installing)"},
     {"VeziLocale.kErrorBadUpdateData", VeziLocale::kErrorBadUpdateData, "The update data cannot be read."},
+    {"VeziLocale.kErrorConnectionRefused", VeziLocale::kErrorConnectionRefused,
+     "The update server <<Host>> refused the connection. It may be down, or the update address may be wrong."},
+    {"VeziLocale.kErrorHostNotFound", VeziLocale::kErrorHostNotFound,
+     "The update server <<Host>> was not found. Check the network connection and the update address."},
     {"VeziLocale.kErrorIncorrectPacketMarker", VeziLocale::kErrorIncorrectPacketMarker,
      "The update packet signature marker was incorrect."},
     {"VeziLocale.kErrorIncorrectPacketSignature", VeziLocale::kErrorIncorrectPacketSignature,
@@ -33,12 +41,22 @@ const TextCase kTexts[] = {
     {"VeziLocale.kErrorNoUpdateData", VeziLocale::kErrorNoUpdateData, "No update data was available."},
     {"VeziLocale.kErrorOccurredMessage", VeziLocale::kErrorOccurredMessage,
      "An error has occurred. Would you like to try again now or later?"},
+    {"VeziLocale.kErrorServerStatus", VeziLocale::kErrorServerStatus,
+     "The update server answered with HTTP status <<Status>> instead of the update packet."},
+    {"VeziLocale.kErrorServerTooSlow", VeziLocale::kErrorServerTooSlow,
+     "The update server <<Host>> did not send the update packet within <<Seconds>> seconds."},
     {"VeziLocale.kGenericErrorMessage", VeziLocale::kGenericErrorMessage, "An error has occurred."},
     {"VeziLocale.kInstallButton", VeziLocale::kInstallButton, "Install Update"},
     {"VeziLocale.kLaterButton", VeziLocale::kLaterButton, "Later"},
+    {"VeziLocale.kLinkLeavesUpdateMessage", VeziLocale::kLinkLeavesUpdateMessage,
+     "The update holds a link, a hard link or a path that leads out of it; it cannot be installed."},
     {"VeziLocale.kMainNotice", VeziLocale::kMainNotice, "A new version of <<AppName>> is available!"},
     {"VeziLocale.kMissingAppNameReason", VeziLocale::kMissingAppNameReason, "Missing app name"},
     {"VeziLocale.kMissingReason", VeziLocale::kMissingReason, "Missing"},
+    {"VeziLocale.kNoArchiveToolMessage", VeziLocale::kNoArchiveToolMessage,
+     "The update cannot be unpacked: bsdtar is not installed (it comes with the package libarchive-tools)."},
+    {"VeziLocale.kNotAZipArchiveMessage", VeziLocale::kNotAZipArchiveMessage,
+     "The downloaded update is not a zip archive."},
     {"VeziLocale.kNoUpdateInfoMessage", VeziLocale::kNoUpdateInfoMessage, "NO UPDATE INFORMATION"},
     {"VeziLocale.kPaymentRequiredMessage", VeziLocale::kPaymentRequiredMessage,
      "This update is not free and will require payment. Proceed anyway?"},
@@ -62,11 +80,6 @@ const TextCase kTexts[] = {
      "Version must be in one of these forms"},
     {"VeziLocale.kVersionsLabel", VeziLocale::kVersionsLabel, "Available Versions:"},
     {"VeziLocale.kWindowTitle", VeziLocale::kWindowTitle, "Update Available"},
-    {"VeziException.kErrorCantFindLibsFolder", Vezi::VeziException::kErrorCantFindLibsFolder,
-     "Can\u2019t locate this applications Libs folder."},
-    {"VeziException.kErrorImproperFunction", Vezi::VeziException::kErrorImproperFunction,
-     "This function cannot be used on this platform."},
-    {"VeziException.kErrorMissingUpdateURL", Vezi::VeziException::kErrorMissingUpdateURL, "The update URL is missing."},
 };
 
 // A translation for exactly the keys it was given, as a .qm file would hold them.
@@ -93,13 +106,17 @@ TEST(VeziLocale, EveryTextIsItsEnglishDefaultWithoutTranslations)
         EXPECT_EQ(c.text(), QString::fromUtf8(c.englishDefault)) << c.key;
 }
 
-TEST(VeziLocale, OnlyTheNoticesHoldPlaceholders)
+TEST(VeziLocale, OnlyTheNoticesAndTheNetworkReasonsHoldPlaceholders)
 {
     const QHash<QString, QStringList> placeholders{
         {"VeziLocale.kMainNotice", {"<<AppName>>"}},
         {"VeziLocale.kCannotSkipVersionsMessage", {"<<Version>>"}},
         {"VeziLocale.kSecondaryNoticeOne", {"<<ThisVersion>>", "<<NewVersion>>"}},
         {"VeziLocale.kSecondaryNoticeMultiple", {"<<ThisVersion>>"}},
+        {"VeziLocale.kErrorConnectionRefused", {"<<Host>>"}},
+        {"VeziLocale.kErrorHostNotFound", {"<<Host>>"}},
+        {"VeziLocale.kErrorServerStatus", {"<<Status>>"}},
+        {"VeziLocale.kErrorServerTooSlow", {"<<Host>>", "<<Seconds>>"}},
     };
     const QRegularExpression placeholder("<<[^<>]+>>");
     for (const TextCase& c : kTexts) {

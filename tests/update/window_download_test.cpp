@@ -6,9 +6,11 @@
 // outside input.
 #include "ScopedOverride.h"
 #include "UpdateDownload.h"
+#include "UpdateFolders.h"
 #include "UpdateWindowRoad.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QTcpServer>
 
 #include <iostream>
@@ -101,6 +103,47 @@ QByteArray tarFromDescription(const QString& folder, QString description)
     const QByteArray bytes = road::readFile(work + QStringLiteral("/out.zip"));
     QDir(work).removeRecursively();
     return bytes;
+}
+
+// A ustar archive written byte by byte: its entries (a folder when the name
+// ends in "/", a hard link when target is set, else a file with contents),
+// then the two empty blocks that end it. No tool makes a hard link to a
+// place that is not there.
+struct TarEntry {
+    QByteArray name;
+    QByteArray contents;
+    QByteArray target;
+};
+QByteArray tarOf(const QList<TarEntry>& entries)
+{
+    QByteArray archive;
+    for (const TarEntry& entry : entries) {
+        QByteArray header(512, '\0');
+        const auto put = [&](int offset, const QByteArray& field) { header.replace(offset, field.size(), field); };
+        const bool folder = entry.name.endsWith('/');
+        put(0, entry.name);
+        put(100, folder ? "0000755" : "0000644");
+        put(108, "0000000");
+        put(116, "0000000");
+        put(124, QByteArray::number(entry.target.isEmpty() ? entry.contents.size() : 0, 8).rightJustified(11, '0'));
+        put(136, "00000000000");
+        put(148, "        ");
+        header[156] = folder ? '5' : entry.target.isEmpty() ? '0' : '1';
+        put(157, entry.target);
+        put(257, QByteArray("ustar\0"
+                            "00",
+                            8));
+        unsigned sum = 0;
+        for (char byte : header)
+            sum += static_cast<unsigned char>(byte);
+        put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+        archive += header;
+        if (entry.target.isEmpty() && !folder) {
+            archive += entry.contents;
+            archive += QByteArray((512 - entry.contents.size() % 512) % 512, '\0');
+        }
+    }
+    return archive + QByteArray(1024, '\0');
 }
 
 // A zip archive made by the zip tool from a tree of files (path, contents).
@@ -219,6 +262,13 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
     ASSERT_TRUE(initiater->ReplacementAppFolder.has_value());
     EXPECT_EQ(initiater->ReplacementAppFolder->NativePath(), folder + "/decompressed/app");
     EXPECT_EQ(initiater->ReplacementExecutableName, "varnolt");
+    // The download folder is the script's to remove, and this process's to hand to it.
+    ASSERT_TRUE(initiater->DownloadFolder.has_value());
+    EXPECT_EQ(initiater->DownloadFolder->NativePath(), folder);
+    const int handed = Vezi::HandOverTemporaryFolder(*initiater->DownloadFolder);
+    EXPECT_GE(handed, 10);
+    if (handed >= 0)
+        ::close(handed);
     EXPECT_EQ(road::readFile(folder + "/decompressed/app/readme.txt"), "new version");
 
     EXPECT_TRUE(p.btnOK()->isEnabled());
@@ -237,6 +287,71 @@ TEST_F(WindowDownloadTest, TheWholeRoadEndsReadyToInstallAndQuitInstalls)
     EXPECT_EQ(quits, std::vector<int>{0});
     EXPECT_FALSE(window->isOpen());
     EXPECT_TRUE(QFileInfo::exists(folder + "/decompressed/app/varnolt"));
+}
+
+// A key held down: the window system sends it again and again, each marked
+// as a repeat (or, where the toolkit could not tell, as a release and a press
+// at one instant). The first press of Return installs; no repeat, whichever
+// control has the focus and whatever key it is, presses a button after that,
+// neither while the download runs nor once "Quit && Install" is the default.
+TEST_F(WindowDownloadTest, AHeldKeyPressesNoButtonAgainOnlyANewPressDoes)
+{
+    struct Repeat {
+        const char* focused;  // nullptr: where the focus is
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+    };
+    const Repeat repeats[] = {
+        {nullptr, Qt::Key_Return, Qt::NoModifier, "\r"},     {"btnOK", Qt::Key_Return, Qt::NoModifier, "\r"},
+        {"btnOK", Qt::Key_Enter, Qt::KeypadModifier, "\r"},  {"btnOK", Qt::Key_Space, Qt::NoModifier, " "},
+        {"btnCancel", Qt::Key_Return, Qt::NoModifier, "\r"}, {"btnCancel", Qt::Key_Space, Qt::NoModifier, " "},
+        {"hvNotes", Qt::Key_Return, Qt::NoModifier, "\r"},   {"hvNotes", Qt::Key_Escape, Qt::NoModifier, ""},
+        {"hvNotes", Qt::Key_C, Qt::AltModifier, "c"},  // the access key of "&Cancel"
+        {"btnOK", Qt::Key_C, Qt::AltModifier, "c"},
+    };
+    UpdateWindow* w = openWindow(makeChecker(), {entry("1.1", served("/new.zip", road::newVersionZip()))});
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const VeziUpdateWindowProbe p = probe();
+    const auto holdKeys = [&](Stage stage) {
+        for (const Repeat& r : repeats) {
+            SCOPED_TRACE(std::string(r.focused ? r.focused : "focus") + " " + std::to_string(int(r.key)));
+            if (r.focused)
+                w->findChild<QWidget*>(QString::fromLatin1(r.focused))->setFocus();
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            for (int i = 0; i < 3; ++i) {
+                QTest::simulateEvent(target, false, r.key, r.modifiers, QString::fromLatin1(r.text), true);
+                QTest::simulateEvent(target, true, r.key, r.modifiers, QString::fromLatin1(r.text), true);
+            }
+            // A repeat the toolkit did not mark: the release and the press of
+            // one instant, as the X server sends them.
+            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                QKeyEvent unmarked(type, r.key, r.modifiers, QString::fromLatin1(r.text));
+                unmarked.setTimestamp(1000 + 40 * int(&r - repeats));
+                QApplication::sendEvent(target, &unmarked);
+            }
+            ASSERT_TRUE(window) << "the window went";
+            EXPECT_TRUE(w->isOpen());
+            EXPECT_EQ(p.stage(), stage);
+            EXPECT_TRUE(quits.empty());
+            EXPECT_EQ(appHolder, nullptr);
+        }
+    };
+
+    // The first press of Return on the default button.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    ASSERT_EQ(p.stage(), Stage::DownloadRunning);
+    holdKeys(Stage::DownloadRunning);
+    ASSERT_TRUE(waitForStage(Stage::InstallReady)) << p.lblInstallMessage()->text().toStdString();
+    ASSERT_EQ(p.btnOK()->text(), "Quit && Install");
+    holdKeys(Stage::InstallReady);
+
+    // A new press does what a press does.
+    p.btnOK()->setFocus();
+    QTest::keyClick(p.btnOK(), Qt::Key_Return);
+    EXPECT_EQ(quits, std::vector<int>{0});
+    EXPECT_NE(appHolder, nullptr);
 }
 
 TEST_F(WindowDownloadTest, APaidUpdateAsksFirstAndStaysWhenTheUserDeclines)
@@ -366,14 +481,86 @@ TEST_F(WindowDownloadTest, ASocketErrorShowsTheGenericMessageWithItsCode)
     tryLaterCleansUp();
 }
 
-TEST_F(WindowDownloadTest, AStatusOtherThan200ShowsTheGenericMessageAndTryLaterDeletesTheDownload)
+TEST_F(WindowDownloadTest, AStatusOtherThan200SaysWhatItCanAndTryLaterDeletesTheDownload)
 {
-    install(served("/missing.zip", "not here", 404));
-    ASSERT_TRUE(waitForStage(Stage::ErrorShown));
-    expectErrorShown("An error has occurred.");
-    // The answer's body stays until the window closes.
-    EXPECT_TRUE(window->Files().Archive()->Exists());
-    tryLaterCleansUp();
+    const struct {
+        int status;
+        const char* message;
+    } cases[] = {
+        {404, "The update archive was not found on the server (HTTP status 404)."},
+        {401, "The server did not give the update archive: it asks for a user name and password (HTTP status 401)."},
+        {500, "An error has occurred."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        install(served("/missing.zip", "not here", c.status));
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown));
+        expectErrorShown(QString::fromUtf8(c.message));
+        // The answer's body stays until the window closes.
+        EXPECT_TRUE(window->Files().Archive()->Exists());
+        tryLaterCleansUp();
+        settleClosedWindows();
+    }
+}
+
+// What the unpacking refuses, in words: a file that is no zip archive, an
+// entry that leads out of the new version (which the archive tool itself
+// refuses to write), no archive tool at all. The words fit the status line
+// whole. A damaged zip archive keeps the general message.
+TEST_F(WindowDownloadTest, AnUnpackThatFailsSaysWhy)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    const auto zipOf = [&](const std::function<void(ZipWriter&)>& entries) {
+        ZipWriter zip;
+        entries(zip);
+        const QString path = dir.filePath(QStringLiteral("crafted.zip"));
+        EXPECT_TRUE(zip.save(path));
+        return road::readFile(path);
+    };
+    const QString leaves = QStringLiteral(
+        "The update holds a link, a hard link or a path that leads out of it; it cannot be installed.");
+    struct Case {
+        const char* what;
+        QByteArray archive;
+        QString message;
+        QString tool = QStringLiteral("/usr/bin/bsdtar");
+    } cases[] = {
+        {"a web page", "<html><body>Moved</body></html>",
+         QStringLiteral("The downloaded update is not a zip archive.")},
+        {"a damaged zip archive", "PK\x03\x04 this is no archive", QStringLiteral("An error has occurred.")},
+        {"a write through a link to outside", zipOf([&](ZipWriter& z) {
+             z.addFolder(QStringLiteral("app"));
+             z.addFile(QStringLiteral("app/varnolt"), "#!/bin/sh\n", 0100755);
+             z.addLink(QStringLiteral("app/l"), outside);
+             z.addFile(QStringLiteral("app/l/planted"), "evil");
+         }),
+         leaves},
+        {"a name that climbs out", zipOf([&](ZipWriter& z) { z.addFile(QStringLiteral("app/../../x"), "evil"); }),
+         leaves},
+        {"an absolute name", zipOf([&](ZipWriter& z) { z.addFile(outside + QStringLiteral("/x"), "evil"); }), leaves},
+        {"a hard link that climbs out",
+         tarOf({{"app/", {}, {}}, {"app/varnolt", "#!/bin/sh\n", {}}, {"app/h", {}, "../../outside/x"}}), leaves},
+        {"a hard link to an absolute path",
+         tarOf({{"app/", {}, {}}, {"app/varnolt", "#!/bin/sh\n", {}}, {"app/h", {}, "/etc/hostname"}}), leaves},
+        {"no archive tool", road::newVersionZip(),
+         QStringLiteral("The update cannot be unpacked: bsdtar is not installed (it comes with the package "
+                        "libarchive-tools)."),
+         dir.filePath(QStringLiteral("no such folder/bsdtar"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.archive.isEmpty());
+        const platform::ScopedOverride<&Vezi::ZipShell::SetArchiveTool> tool(c.tool);
+        install(served("/crafted.zip", c.archive));
+        ASSERT_TRUE(waitForStage(Stage::ErrorShown)) << probe().lblInstallMessage()->text().toStdString();
+        expectErrorShown(c.message);
+        EXPECT_FALSE(probe().lblInstallMessage()->isCut());
+        expectNothingLeft();
+        EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        tryLaterCleansUp();
+        settleClosedWindows();
+    }
 }
 
 TEST_F(WindowDownloadTest, TheHashIsComparedWithoutRegardToLetterCase)
@@ -401,14 +588,6 @@ TEST_F(WindowDownloadTest, ADifferentDigestIsLoggedAndShownAsABadDownload)
         tryLaterCleansUp();
         settleClosedWindows();
     }
-}
-
-TEST_F(WindowDownloadTest, AnArchiveThatCannotBeUnpackedShowsTheGenericMessage)
-{
-    install(served("/broken.zip", "PK\x03\x04 this is no archive"));
-    ASSERT_TRUE(waitForStage(Stage::ErrorShown));
-    expectErrorShown("An error has occurred.");
-    tryLaterCleansUp();
 }
 
 TEST_F(WindowDownloadTest, AnArchiveOfOnlyHiddenAndUnderscoreItemsHasNoApplication)
@@ -449,7 +628,7 @@ TEST_F(WindowDownloadTest, TheDownloadsNameIsOnlyTheLastPartOfTheDecodedAddress)
         EXPECT_EQ(window->Files().Archive()->NativePath(), folder + QLatin1Char('/') + QString::fromLatin1(row.name));
         // The archive was written and unpacked inside the download folder.
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                  QStringList({"decompressed"}));
+                  QStringList({".vezi-owner", "decompressed"}));
         EXPECT_EQ(probe().initiater()->ReplacementAppFolder->NativePath(), folder + "/decompressed/app");
         probe().btnCancel()->click();
         EXPECT_TRUE(temporaryItems().isEmpty());

@@ -3,7 +3,7 @@
 // the painting of the picture and of the frame around the notes, checked on
 // the pixels; AppName; the implicit instance; the Return and Escape keys (Return
 // on the focused button); the window coming up active above the window on the
-// screen; the status line cut to one line; and the window manager's close,
+// screen; the status line, which grows upward to show a long text whole; and the window manager's close,
 // which the window without a close box refuses.
 #include "UpdateWindowRoad.h"
 
@@ -37,7 +37,7 @@ const ControlRow kControls[] = {
     {"lblMain", "QLabel", QRect(149, 14, 491, 20), true},
     {"lblSecondary", "QLabel", QRect(149, 39, 491, 42), true},
     {"Label1", "QLabel", QRect(149, 85, 123, 20), true},
-    {"lblInstallMessage", "Vezi::StatusLine", QRect(149, 369, 334, 20), false},  // a label cut to one line
+    {"lblInstallMessage", "Vezi::StatusLine", QRect(149, 369, 334, 20), false},  // one line; grows upward
     {"pbProgress", "QProgressBar", QRect(20, 369, 117, 20), false},
     {"hsSocket", "Vezi::HTTPSSocket", QRect(), false},
     {"shZipper", "Vezi::ZipShell", QRect(), false},
@@ -343,34 +343,71 @@ TEST_F(WindowLayoutTest, ItComesUpActiveAboveTheWindowThatWasOnTheScreen)
     EXPECT_EQ(w->windowType(), Qt::Dialog);
 }
 
-TEST_F(WindowLayoutTest, ALongStatusIsCutWithAnEllipsisAndWhollyInItsToolTip)
+TEST_F(WindowLayoutTest, ALongStatusWrapsUpwardAndIsShownWholeWithoutHovering)
 {
     fresh();
-    auto* line = qobject_cast<Vezi::StatusLine*>(probe().lblInstallMessage());
-    ASSERT_NE(line, nullptr);
+    const VeziUpdateWindowProbe p = probe();
+    Vezi::StatusLine* line = p.lblInstallMessage();
     line->setVisible(true);
-    const int width = line->contentsRect().width();
+    const QRect oneLine(149, 369, 334, 20);
+    const auto toolTipOf = [&] {
+        QHelpEvent tip(QEvent::ToolTip, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(line, &tip);
+        const QString text = QToolTip::text();
+        QToolTip::hideText();
+        return text;
+    };
+    const auto withoutBlanks = [](QString text) { return text.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')); };
 
-    const QString shortText = QStringLiteral("Ready to install.");
-    line->setText(shortText);
-    EXPECT_EQ(line->shownText(), shortText);
-    QHelpEvent shortTip(QEvent::ToolTip, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(line, &shortTip);
-    EXPECT_EQ(QToolTip::text(), "");
+    line->setText(QStringLiteral("Ready to install"));
+    EXPECT_EQ(line->geometry(), oneLine);
+    EXPECT_EQ(line->shownLines(), QStringList{"Ready to install"});
+    EXPECT_EQ(toolTipOf(), "");
 
-    const QString longText = QStringLiteral(
-        "The archive holds no folder with the program \"varnolt\" in it: it must hold one folder, and in "
-        "that folder the program and its files.\nNothing was installed.");
-    line->setText(longText);
-    EXPECT_EQ(line->text(), longText);  // the text itself stays whole
-    const QString shown = line->shownText();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_TRUE(longText.startsWith(shown.chopped(1))) << shown.toStdString();
-    EXPECT_LE(line->fontMetrics().horizontalAdvance(shown), width);
-    QHelpEvent longTip(QEvent::ToolTip, QPoint(5, 5), line->mapToGlobal(QPoint(5, 5)));
-    QApplication::sendEvent(line, &longTip);
-    EXPECT_EQ(QToolTip::text(), longText);
-    QToolTip::hideText();
+    // Refusals as the window gives them: words, and a path longer than a line.
+    const QString refusals[] = {
+        QStringLiteral("\"NEWS.txt\" in the update is not a folder. The update's archive must hold one folder with "
+                       "the program \"varnolt\" and its files in it."),
+        QStringLiteral("There is not enough free disk space to download the update: 256 MiB must stay free in "
+                       "/tmp/a-very-long-folder-name-that-goes-on-and-on-and-on-and-on-and-on-and-on-and-on/Vezi-x1."),
+    };
+    for (const QString& text : refusals) {
+        SCOPED_TRACE(text.toStdString());
+        line->setText(text);
+        EXPECT_EQ(line->text(), text);
+        EXPECT_FALSE(line->isCut());
+        const QStringList shown = line->shownLines();
+        EXPECT_GE(shown.size(), 2);
+        EXPECT_EQ(withoutBlanks(shown.join(QString())), withoutBlanks(text));
+        for (const QString& piece : shown)
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(piece), oneLine.width()) << piece.toStdString();
+        // The bottom stays; it grows upward, where nothing else is while a status shows.
+        const QRect place = line->geometry();
+        EXPECT_EQ(place.bottom(), oneLine.bottom());
+        EXPECT_EQ(place.left(), oneLine.left());
+        EXPECT_EQ(place.width(), oneLine.width());
+        EXPECT_GE(place.height(), int(shown.size()) * line->fontMetrics().lineSpacing());
+        for (QWidget* other : {static_cast<QWidget*>(p.hvNotes()), static_cast<QWidget*>(p.btnOK()),
+                               static_cast<QWidget*>(p.btnCancel()), static_cast<QWidget*>(p.pbProgress())})
+            EXPECT_FALSE(place.intersects(other->geometry())) << other->objectName().toStdString();
+        EXPECT_GT(place.top(), p.hvNotes()->geometry().bottom() + 1);  // below the frame around the notes
+        EXPECT_EQ(toolTipOf(), "");
+    }
+
+    // Only a text that does not fit the room there is is cut, and whole in its tool tip.
+    QString endless;
+    for (int i = 0; i < 40; ++i)
+        endless += QStringLiteral("This reason goes on and on. ");
+    endless = endless.trimmed();
+    line->setText(endless);
+    EXPECT_TRUE(line->isCut());
+    EXPECT_TRUE(line->shownLines().last().endsWith(QChar(0x2026))) << line->shownLines().last().toStdString();
+    EXPECT_EQ(line->geometry().bottom(), oneLine.bottom());
+    EXPECT_FALSE(line->geometry().intersects(p.hvNotes()->geometry()));
+    EXPECT_EQ(toolTipOf(), endless);
+
+    line->setText(QStringLiteral("Downloading..."));
+    EXPECT_EQ(line->geometry(), oneLine);
 }
 
 }  // namespace

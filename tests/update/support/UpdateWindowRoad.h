@@ -18,6 +18,7 @@
 #include "LocalHttpServer.h"
 #include "ScopedOverride.h"
 #include "ScriptedDialogs.h"
+#include "StatusLine.h"
 #include "UpdateInitiater.h"
 #include "VeziUpdateWindow.h"
 #include "WaitFor.h"
@@ -73,7 +74,7 @@ public:
     QLabel* lblMain() const { return w->lblMain(); }
     QLabel* lblSecondary() const { return w->lblSecondary(); }
     QLabel* Label1() const { return w->Label1(); }
-    QLabel* lblInstallMessage() const { return w->lblInstallMessage(); }
+    Vezi::StatusLine* lblInstallMessage() const { return w->lblInstallMessage(); }
     QProgressBar* pbProgress() const { return w->pbProgress(); }
     Vezi::HTTPSSocket* hsSocket() const { return w->hsSocket(); }
     Vezi::ZipShell* shZipper() const { return w->shZipper(); }
