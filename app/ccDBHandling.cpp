@@ -23,21 +23,6 @@ void yieldOnce()
         app->YieldToNextThread();
 }
 
-// A name as its bytes are: printable ASCII as it is, every other byte as
-// \xHH, so that two names that read alike as text are told apart.
-QString bytesShown(std::string_view bytes)
-{
-    QString shown;
-    for (const char ch : bytes) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
-            shown += QLatin1Char(ch);
-        else
-            shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    }
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
 }  // namespace
 
 ccDBHandling::ccDBHandling(QWidget* parent) : QWidget(parent), mLocks(kDesignSize)
@@ -149,7 +134,7 @@ void ccDBHandling::Setup()
                 if (name.toUtf8() == QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))
                     names.append(name);
                 else
-                    unnamed << bytesShown(bytes);
+                    unnamed << CodeCutting::BytesShown(bytes);
                 yieldOnce();
             }
         } catch (...) {

@@ -14,6 +14,19 @@ std::unique_ptr<SQLConnectionMBS> CurrentDB;
 
 namespace CodeCutting {
 
+QString BytesShown(std::string_view bytes)
+{
+    QString shown;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
+            shown += QLatin1Char(ch);
+        else
+            shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
 std::vector<structField> Flds;
 QString PrimaryField;
 TypeCode PrimaryFieldType = TypeCode::Unknown;
@@ -44,21 +57,6 @@ bool SameColumnName(const QString& a, const QString& b)
 }
 
 namespace {
-
-// A name as its bytes are: printable ASCII as it is, every other byte as
-// \xHH, so that a message shows what the table holds.
-QString BytesShown(std::string_view bytes)
-{
-    QString shown;
-    for (const char ch : bytes) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\')
-            shown += QLatin1Char(ch);
-        else
-            shown += QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    }
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
 
 // Whether the table's one key column is an alias of its row id: SQLite makes
 // it one only for the declared type INTEGER in a rowid table, and then keeps

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class SQLConnectionMBS;
@@ -59,6 +60,11 @@ void SetupFields(const QString& table);
 // A column name as the column list keeps it: at most 60 bytes of UTF-8, cut
 // before a character rather than inside one.
 QString CutColumnName(const QString& name);
+
+// A name as its bytes are, in double quotes: printable ASCII as it is, every
+// other byte (and the backslash) as \xHH, so that a message shows what the
+// database holds and two names that read alike as text are told apart.
+QString BytesShown(std::string_view bytes);
 
 // Whether two names are one column's, as SQLite compares names: ASCII
 // letters without regard to case, every other character as it is ("ID" and
