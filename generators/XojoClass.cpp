@@ -3,6 +3,9 @@
 #include "RBClass.h"
 #include "XMLNames.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace CodeCutting::classgen {
 
 namespace {
@@ -56,11 +59,9 @@ public:
         if (mEnd.isEmpty())
             return;  // real parameters: the database finds them, never in a name
         for (const QString& sql : {t.sqlTable, t.keySql})
-            if (sql.startsWith(QLatin1Char('"')))
-                mQuoted << sql;
+            addMarkers(sql);
         for (const ClassColumn& c : t.columns)
-            if (c.sql.startsWith(QLatin1Char('"')))
-                mQuoted << c.sql;
+            addMarkers(c.sql);
         add(t.own(QStringLiteral("mkey")));
         for (const ClassColumn& k : t.otherKeys)
             add(k.loaded);
@@ -68,35 +69,40 @@ public:
             add(c.prop);
     }
 
-    QString operator()(const QString& base) const
-    {
-        for (const auto& [b, name] : mNames)
-            if (b == base)
-                return name;
-        return base;
-    }
+    QString operator()(const QString& base) const { return mNames.value(base, base); }
 
 private:
+    // A parameter's name holds no ":", so a quoted name holds its marker
+    // exactly where the name stands between two neighbouring colons: those
+    // stretches, case-folded, are every name a marker could hide.
+    void addMarkers(const QString& sql)
+    {
+        if (!sql.startsWith(QLatin1Char('"')))
+            return;
+        for (qsizetype from = sql.indexOf(QLatin1Char(':')); from >= 0;) {
+            const qsizetype to = sql.indexOf(QLatin1Char(':'), from + 1);
+            if (to < 0)
+                break;
+            mMarked.insert(sql.mid(from + 1, to - from - 1).toCaseFolded());
+            from = to;
+        }
+    }
+
     void add(const QString& base)
     {
-        auto taken = [&](const QString& name) {
-            for (const QString& quoted : mQuoted)
-                if (quoted.contains(QLatin1Char(':') + name + mEnd, Qt::CaseInsensitive))
-                    return true;
-            for (const auto& [b, other] : mNames)
-                if (other.compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        };
+        if (mNames.contains(base))
+            return;
         QString name = base;
-        while (taken(name))
+        while (mMarked.contains(name.toCaseFolded()) || mTaken.contains(name.toCaseFolded()))
             name += QLatin1Char('_');
-        mNames.emplace_back(base, name);
+        mTaken.insert(name.toCaseFolded());
+        mNames.insert(base, name);
     }
 
     QString mEnd;
-    QStringList mQuoted;
-    std::vector<std::pair<QString, QString>> mNames;  // base -> name
+    QSet<QString> mMarked;           // case-folded names that stand as ":name:" in a quoted name
+    QSet<QString> mTaken;            // case-folded names given to parameters
+    QHash<QString, QString> mNames;  // base -> name
 };
 
 bool IsText(const XojoTypeRow& row)
