@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core xvfb xauth time
   openbox x11-utils   # the desktop test: a window manager, and xprop to look at its windows
   libarchive-tools
+  zip                 # the update tests make some of their archives with the zip tool
   clang libclang-rt-14-dev lld clang-format
 )
 

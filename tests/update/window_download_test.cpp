@@ -184,6 +184,16 @@ protected:
         return items.size() == 1 ? tmp + QLatin1Char('/') + items.first() : QString();
     }
 
+    // The bytes of a zip archive made of the entries given.
+    QByteArray zipOf(const std::function<void(ZipWriter&)>& entries)
+    {
+        ZipWriter zip;
+        entries(zip);
+        const QString path = dir.filePath(QStringLiteral("crafted.zip"));
+        EXPECT_TRUE(zip.save(path));
+        return road::readFile(path);
+    }
+
     void expectErrorShown(const QString& message)
     {
         const VeziUpdateWindowProbe p = probe();
@@ -511,13 +521,6 @@ TEST_F(WindowDownloadTest, AnUnpackThatFailsSaysWhy)
 {
     const QString outside = dir.filePath(QStringLiteral("outside"));
     QDir().mkpath(outside);
-    const auto zipOf = [&](const std::function<void(ZipWriter&)>& entries) {
-        ZipWriter zip;
-        entries(zip);
-        const QString path = dir.filePath(QStringLiteral("crafted.zip"));
-        EXPECT_TRUE(zip.save(path));
-        return road::readFile(path);
-    };
     const QString leaves = QStringLiteral(
         "The update holds a link, a hard link or a path that leads out of it; it cannot be installed.");
     struct Case {
@@ -879,13 +882,6 @@ TEST_F(WindowDownloadTest, LinksAndSpecialFilesThatCouldReachOutsideAreRefusedAn
     const QString linkOut = QStringLiteral("The update holds a link, \"%1\", that does not point inside it; it "
                                            "cannot be installed.");
     const QString special = QStringLiteral("The update holds a device file or FIFO, \"%1\"; it cannot be installed.");
-    const auto zipOf = [&](const std::function<void(ZipWriter&)>& entries) {
-        ZipWriter zip;
-        entries(zip);
-        const QString path = dir.filePath(QStringLiteral("crafted.zip"));
-        EXPECT_TRUE(zip.save(path));
-        return road::readFile(path);
-    };
     const auto withProgram = [](ZipWriter& z) {
         z.addFolder(QStringLiteral("app"));
         z.addFile(QStringLiteral("app/varnolt"), "#!/bin/sh\n", 0100755);
